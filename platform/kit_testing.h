@@ -1,0 +1,102 @@
+// Seams of the kit for tests, tools and the headless runner: choose the
+// headless backend, script the input and the random numbers, stop after a
+// number of frames, read back the pixels and the trace of the draw calls.
+//
+// Game code never includes this header.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/kit.h"
+
+namespace kit::testing {
+
+// --- Backend ----------------------------------------------------------------
+// Call before InitKit: no window, no sound device, no frame pacing and no
+// single-instance check. The back buffer, the draw trace, fonts, pictures and
+// sound loading all work as in the windowed kit.
+void UseHeadless(bool headless);
+bool IsHeadless();
+
+// Brings every kit setting and state back to what a fresh process has. Call
+// after EndKit (tests that start the kit more than once).
+void ResetKit();
+
+// --- Input ------------------------------------------------------------------
+// What the devices report in the headless kit. Tests change it between frames.
+struct InputState {
+  std::array<std::uint8_t, 256> keys{};  // by DirectInput scan code, 1 = down
+  int mouseButtons = 0;                  // kMouseLeft | kMouseRight | kMouseMiddle
+  int mouseX = 0;
+  int mouseY = 0;
+  bool padButtonDown = false;
+};
+InputState& HeadlessInput();
+void SetKeyDown(int scanCode, bool down);
+
+// Called at the start of every PumpMessages in the headless kit with the
+// number of frames presented so far, so a script can set the input of the
+// coming frame. WaitForInput calls it too, with the same frame number and a
+// growing wait counter, until a key goes down.
+using InputScript = std::function<void(std::uint64_t frame, int waitTick, InputState& input)>;
+void SetInputScript(InputScript script);
+
+// --- Frames -------------------------------------------------------------------
+// PumpMessages reports a close once this many frames have been presented
+// (0: never).
+void SetFrameLimit(std::uint64_t frames);
+std::uint64_t PresentedFrames();
+// Called by PresentFrame after the frame was drawn, with its number (0 for
+// the first frame).
+using FrameHook = std::function<void(std::uint64_t frame)>;
+void SetFrameHook(FrameHook hook);
+// Asks the windowed kit's PumpMessages to report a close, as if the window
+// had been closed.
+void RequestClose();
+
+// --- Random numbers -----------------------------------------------------------
+void SetRandomSeed(std::uint32_t seed);
+// GetRandom returns these values in order (each clamped to 0..n), then goes
+// back to the seeded engine.
+void SetRandomScript(std::vector<int> values);
+
+// --- Back buffer ----------------------------------------------------------------
+// The back buffer as 0x00RRGGBB values, row after row, after every draw made so
+// far has been carried out.
+const std::uint32_t* BackBufferPixels();
+std::uint32_t PixelAt(int x, int y);
+// Writes the back buffer as a PNG file (UTF-8 path). False on failure.
+bool SaveBackBufferPng(const std::string& path);
+
+// --- Draw trace -----------------------------------------------------------------
+enum class DrawKind { Clear, Rect, Image, ImageStretched, ImageRotated, Text };
+
+// One draw call as the kit received it, with the state in force.
+struct DrawTraceEntry {
+  DrawKind kind = DrawKind::Clear;
+  // Rect: the corners as passed. Images: the covered rectangle x1 <= x < x2,
+  // y1 <= y < y2 (for DrawImage and DrawImageRotated as placed by the kit).
+  // Text: x1, y1 the position; x2 - x1 the measured width.
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int handle = 0;  // image handle, or font handle (-1: the default font)
+  std::string text;  // CP932 bytes
+  Colour colour = 0;
+  Colour edgeColour = 0;
+  bool filled = false;
+  bool transparent = false;
+  int blendMode = 0;
+  int blendAlpha = 255;
+  int brightnessR = 255, brightnessG = 255, brightnessB = 255;
+  double scale = 1.0;  // ImageRotated
+  double angle = 0.0;
+  bool mirrored = false;
+};
+// The draw calls since the last ClearScreen, in order (the ClearScreen
+// itself first).
+std::vector<DrawTraceEntry> FrameTrace();
+
+}  // namespace kit::testing

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets everything up, builds and runs every test: once in a normal build, once
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+"$root/scripts/setup.sh" "$root/build"
+(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+
+"$root/scripts/setup.sh" "$root/build-sanitize" -DVELMARIA_SANITIZE=ON -DVELMARIA_BENCH=OFF
+(cd "$root/build-sanitize" && ctest --output-on-failure -j "$jobs")
