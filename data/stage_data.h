@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/battle_chara.h"
+#include "data/charactor_data.h"
 
 // One wave of a stage: enemy templates in file order. Every wave fights
 // copies, so the templates keep full HP from sortie to sortie.
@@ -18,3 +19,30 @@ class CStage {
   std::string name;
   std::vector<std::unique_ptr<BattleGroup>> groups;
 };
+
+// The endless corridor's tiers, one list of enemy templates per row of
+// mugen.csv. The battle scene owns them.
+using EndlessTiers = std::vector<std::vector<std::unique_ptr<CBattleChara>>>;
+
+constexpr int kStageCount = 5;
+// The corridor climbs one tier every five wins and stays on tier 7 from the
+// 36th wave on.
+constexpr int kWinsPerTier = 5;
+constexpr int kTopEndlessTier = 7;
+
+// The file of stage `index`: "file/stage/stage0.csv" to "file/stage/stage4.csv".
+std::string StageFilePath(int index);
+inline constexpr const char* kEndlessTierFile = "file/stage/mugen.csv";
+
+// Appends the five stages in file order. Row 0 of a stage file is its name,
+// every further row a wave of enemy ids. An id that names no enemy makes no
+// template (the data check reports it).
+void LoadStages(std::vector<std::unique_ptr<CStage>>& stageTable, const CharactorTable& enemies);
+// Appends one tier per row of mugen.csv (no header row).
+void LoadEndlessTiers(EndlessTiers& tiers, const CharactorTable& enemies);
+
+// The enemies of the corridor's next wave after `wins` wins: tier wins / 5
+// (at most 7; the last tier there is when the file has fewer), 1 to 4 copies
+// of its templates weighted 20, 40, 30, 10. Empty when there is no tier to
+// draw from.
+std::vector<std::unique_ptr<CBattleChara>> ComposeCorridorWave(const EndlessTiers& tiers, int wins);

@@ -146,6 +146,9 @@ int OpenDataFile(const char* path, int async);
 // Returns 0, or -1 at the end of the file (buffer untouched).
 int ReadDataLine(char* buffer, int size, int handle);
 int AtDataFileEnd(int handle);
+// The file line (from 1, counting CR LF line ends) where the text of the last
+// ReadDataLine began; 0 before the first read and for a rejected handle.
+int DataLineNumber(int handle);
 int CloseDataFile(int handle);
 
 // --- Errors ------------------------------------------------------------------

@@ -1,0 +1,18 @@
+// The check of the game data at start-up. The game relies on its data being
+// consistent (every enemy key and spell id names something, every wave has
+// enemies, ...); rather than fail in the middle of a battle, it refuses to
+// start and says what is wrong.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct GameState;
+
+// Reads the data files again and checks them against the tables already
+// loaded into `state` (characters, enemies, spells, stages). Returns one
+// message per problem, each naming the file, the line where there is one, and
+// the offending value, e.g.
+//   file/enemyData.csv:7: spell "fiyre" names no spell in file/spellData.csv
+// Empty when the data is fit to play. Texts from the data stay CP932 bytes.
+std::vector<std::string> ValidateGameData(const GameState& state);

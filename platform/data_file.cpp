@@ -1,0 +1,139 @@
+// The kit's line reader for data files. A file is read whole when it is
+// opened and then handed out line by line with the rules the table readers
+// rely on: CR LF ends a line, a double-byte character is never split, a line
+// is at most size - 1 bytes.
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "platform/data_file_source.h"
+#include "platform/kit.h"
+
+namespace kit {
+namespace {
+
+struct OpenDataFileState {
+  std::vector<std::uint8_t> bytes;
+  std::size_t position = 0;
+  // File line (from 1) at `position`, and where the text of the last read began.
+  int lineAtPosition = 1;
+  int lineOfLastRead = 0;
+};
+
+// Handles count up and are never handed out twice while the counter lasts,
+// so a closed handle finds nothing instead of another file's bytes.
+struct DataFileRegistry {
+  std::map<int, OpenDataFileState> files;
+  int nextHandle = 1;
+};
+
+DataFileRegistry& Registry() {
+  static DataFileRegistry registry;
+  return registry;
+}
+
+OpenDataFileState* FindFile(int handle) {
+  auto& files = Registry().files;
+  const auto found = files.find(handle);
+  return found == files.end() ? nullptr : &found->second;
+}
+
+int NewHandle() {
+  DataFileRegistry& registry = Registry();
+  // After two billion opens the counter starts again, skipping handles that
+  // are still open.
+  while (registry.nextHandle <= 0 || registry.files.count(registry.nextHandle) != 0) {
+    registry.nextHandle = registry.nextHandle == std::numeric_limits<int>::max() || registry.nextHandle <= 0
+                              ? 1
+                              : registry.nextHandle + 1;
+  }
+  const int handle = registry.nextHandle;
+  registry.nextHandle = handle == std::numeric_limits<int>::max() ? 1 : handle + 1;
+  return handle;
+}
+
+// Moves the file position to `newPosition`, counting the CR LF pairs passed.
+void Advance(OpenDataFileState& file, std::size_t newPosition) {
+  for (std::size_t i = file.position; i < newPosition; ++i) {
+    if (file.bytes[i] == '\n' && i > 0 && file.bytes[i - 1] == '\r') ++file.lineAtPosition;
+  }
+  file.position = newPosition;
+}
+
+}  // namespace
+
+int OpenDataFile(const char* path, int /*async: files are read at once*/) {
+  auto bytes = detail::ReadWholeDataFile(path);
+  if (!bytes) return 0;
+  const int handle = NewHandle();
+  OpenDataFileState& file = Registry().files[handle];
+  file.bytes = std::move(*bytes);
+  return handle;
+}
+
+int ReadDataLine(char* buffer, int size, int handle) {
+  OpenDataFileState* file = FindFile(handle);
+  if (file == nullptr || buffer == nullptr || size < 1) return -1;
+  if (file->position >= file->bytes.size()) return -1;
+
+  const std::uint8_t* start = file->bytes.data() + file->position;
+  const std::size_t remaining = file->bytes.size() - file->position;
+  const std::size_t readCount = std::min<std::size_t>(remaining, static_cast<std::size_t>(size - 1));
+
+  std::size_t textLength = readCount;  // bytes that go into the buffer
+  std::size_t consumed = readCount;    // bytes the file position moves on
+  std::size_t i = 0;
+  while (i < readCount) {
+    const std::uint8_t byte = start[i];
+    if (detail::IsCp932LeadByte(byte)) {
+      if (i + 1 < readCount) {
+        i += 2;  // the partner byte is taken without looking at it
+        continue;
+      }
+      // The partner was not read. It waits for the next read, unless the file
+      // ends here or the lead byte is all this read got (reading must move on).
+      if (i + 1 < remaining && i > 0) {
+        textLength = i;
+        consumed = i;
+      }
+      break;
+    }
+    if (byte == '\0') {
+      textLength = i;  // the rest of what was read is skipped
+      break;
+    }
+    if (byte == '\r') {
+      // A CR LF whose LF lies just past the bytes read still ends the line,
+      // so a line of size - 2 bytes is not merged into the next one.
+      if (i + 1 < remaining && start[i + 1] == '\n') {
+        textLength = i;
+        consumed = i + 2;
+        break;
+      }
+    }
+    ++i;
+  }
+
+  for (std::size_t k = 0; k < textLength; ++k) buffer[k] = static_cast<char>(start[k]);
+  buffer[textLength] = '\0';
+  file->lineOfLastRead = file->lineAtPosition;
+  Advance(*file, file->position + consumed);
+  return 0;
+}
+
+int AtDataFileEnd(int handle) {
+  const OpenDataFileState* file = FindFile(handle);
+  if (file == nullptr) return 1;
+  return file->position >= file->bytes.size() ? 1 : 0;
+}
+
+int DataLineNumber(int handle) {
+  const OpenDataFileState* file = FindFile(handle);
+  return file == nullptr ? 0 : file->lineOfLastRead;
+}
+
+int CloseDataFile(int handle) { return Registry().files.erase(handle) == 1 ? 0 : -1; }
+
+}  // namespace kit
