@@ -1,0 +1,138 @@
+#include "platform/display_list.h"
+
+#include "platform/kit_state.h"
+
+namespace kit::detail {
+
+DisplayList& Frame() {
+  static DisplayList list;
+  return list;
+}
+
+void DisplayList::Reset(int width, int height) {
+  pixels_.assign(static_cast<std::size_t>(width) * height, 0);
+  surface_ = {pixels_.data(), width, height};
+  ops_.clear();
+  text_.clear();
+  drawnCount_ = 0;
+  presentedOps_.clear();
+  presentedText_.clear();
+  presentedWholeFrame_ = false;
+}
+
+void DisplayList::BeginFrame(std::uint32_t clearColour) {
+  if (pixels_.empty()) Reset(Kit().settings.screenWidth, Kit().settings.screenHeight);
+  ops_.clear();
+  text_.clear();
+  drawnCount_ = 0;
+  DrawOp clear;
+  clear.kind = testing::DrawKind::Clear;
+  clear.colour = clearColour;
+  ops_.push_back(clear);
+}
+
+void DisplayList::Add(const DrawOp& op, std::string_view text) {
+  if (pixels_.empty()) BeginFrame(Kit().settings.clearColour);
+  DrawOp stored = op;
+  stored.textOffset = static_cast<std::uint32_t>(text_.size());
+  stored.textLength = static_cast<std::uint32_t>(text.size());
+  text_.append(text);
+  ops_.push_back(stored);
+}
+
+void DisplayList::Flush() {
+  if (pixels_.empty()) Reset(Kit().settings.screenWidth, Kit().settings.screenHeight);
+  // Drawing part of a frame means the buffer no longer shows the frame
+  // presented last.
+  if (drawnCount_ < ops_.size()) presentedWholeFrame_ = false;
+  for (; drawnCount_ < ops_.size(); ++drawnCount_) Execute(ops_[drawnCount_]);
+}
+
+bool DisplayList::PrepareToPresent() {
+  const bool wholeFrame = !ops_.empty() && ops_.front().kind == testing::DrawKind::Clear;
+  if (wholeFrame && presentedWholeFrame_ && drawnCount_ == 0 && ops_ == presentedOps_ && text_ == presentedText_) {
+    return false;
+  }
+  Flush();
+  presentedOps_ = ops_;
+  presentedText_ = text_;
+  presentedWholeFrame_ = wholeFrame;
+  return true;
+}
+
+void DisplayList::Execute(const DrawOp& op) {
+  DrawStyle style;
+  style.alpha = op.blendMode == 0 ? 255 : op.blendAlpha;
+  style.brightnessR = op.brightnessR;
+  style.brightnessG = op.brightnessG;
+  style.brightnessB = op.brightnessB;
+  switch (op.kind) {
+    case testing::DrawKind::Clear:
+      FillSurface(surface_, op.colour);
+      break;
+    case testing::DrawKind::Rect:
+      if (op.filled) {
+        FillRect(surface_, op.x1, op.y1, op.x2, op.y2, op.colour, style);
+      } else {
+        OutlineRect(surface_, op.x1, op.y1, op.x2, op.y2, op.colour, style);
+      }
+      break;
+    case testing::DrawKind::Image:
+      if (op.bitmap != nullptr) BlitBitmap(surface_, *op.bitmap, op.x1, op.y1, op.transparent, style);
+      break;
+    case testing::DrawKind::ImageStretched:
+      if (op.bitmap != nullptr) {
+        BlitBitmapScaled(surface_, *op.bitmap, op.x1, op.y1, op.x2, op.y2, false, op.transparent, style);
+      }
+      break;
+    case testing::DrawKind::ImageRotated:
+      if (op.bitmap != nullptr) {
+        if (op.angle == 0.0) {
+          BlitBitmapScaled(surface_, *op.bitmap, op.x1, op.y1, op.x2, op.y2, op.mirrored, op.transparent, style);
+        } else {
+          BlitBitmapRotated(surface_, *op.bitmap, (op.x1 + op.x2) / 2.0, (op.y1 + op.y2) / 2.0, op.scale, op.angle,
+                            op.mirrored, op.transparent, style);
+        }
+      }
+      break;
+    case testing::DrawKind::Text:
+      // Brightness is already in the rendered text's colours.
+      if (op.bitmap != nullptr) {
+        DrawStyle textStyle;
+        textStyle.alpha = style.alpha;
+        BlitBitmap(surface_, *op.bitmap, op.bitmapX, op.bitmapY, true, textStyle);
+      }
+      break;
+  }
+}
+
+std::vector<testing::DrawTraceEntry> DisplayList::Trace() const {
+  std::vector<testing::DrawTraceEntry> trace;
+  trace.reserve(ops_.size());
+  for (const DrawOp& op : ops_) {
+    testing::DrawTraceEntry entry;
+    entry.kind = op.kind;
+    entry.x1 = op.x1;
+    entry.y1 = op.y1;
+    entry.x2 = op.x2;
+    entry.y2 = op.y2;
+    entry.handle = op.handle;
+    entry.text = text_.substr(op.textOffset, op.textLength);
+    entry.colour = op.colour;
+    entry.edgeColour = op.edgeColour;
+    entry.filled = op.filled;
+    entry.transparent = op.transparent;
+    entry.blendMode = op.blendMode;
+    entry.blendAlpha = op.blendAlpha;
+    entry.brightnessR = op.brightnessR;
+    entry.brightnessG = op.brightnessG;
+    entry.brightnessB = op.brightnessB;
+    entry.scale = op.scale;
+    entry.angle = op.angle;
+    entry.mirrored = op.mirrored;
+    trace.push_back(std::move(entry));
+  }
+  return trace;
+}
+
+}  // namespace kit::detail

@@ -1,0 +1,328 @@
+#include "platform/font_store.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "platform/kit.h"
+#include "platform/kit_state.h"
+
+namespace kit {
+namespace detail {
+namespace {
+
+constexpr int kDefaultFontSize = 16;
+constexpr int kDefaultEdgeSize = 1;
+constexpr std::size_t kTextCacheSoftLimit = 2048;
+constexpr std::uint64_t kTextKeepFrames = 600;
+
+// One opened face at one size and edge. Fonts with an edge keep a second
+// TTF_Font with the outline set: switching a font's outline back and forth
+// would flush its glyph cache every time.
+struct Face {
+  TTF_Font* plain = nullptr;
+  TTF_Font* outline = nullptr;
+  int edge = 0;
+  int topGap = 0;  // rows above the tallest glyphs that the text position skips
+};
+
+struct FontEntry {
+  int face = -1;  // index into faces
+  bool alive = false;
+};
+
+struct CachedText {
+  TextImage image;
+  std::uint64_t lastUsed = 0;
+};
+
+struct FontStore {
+  bool ttfReady = false;
+  bool fontFileResolved = false;
+  std::map<std::string, std::pair<std::string, int>> fontFiles;  // face name -> file, index
+  std::map<std::tuple<std::string, int, int, bool>, int> faceIndex;
+  std::vector<Face> faces;
+  std::vector<FontEntry> fonts;  // handle h is entry h - 1
+  int defaultFont = 0;           // handle of the default font, 0 until made
+  std::unordered_map<std::string, CachedText> texts;
+  std::string keyScratch;
+  std::uint64_t frame = 0;
+};
+
+FontStore& Store() {
+  static FontStore store;
+  return store;
+}
+
+bool EnsureTtf() {
+  FontStore& store = Store();
+  if (!store.ttfReady) store.ttfReady = TTF_Init() == 0;
+  return store.ttfReady;
+}
+
+// The font file for a face name (empty: the default face), through
+// fontconfig. Says once, on stderr, when no font covers Japanese.
+std::pair<std::string, int> FontFileFor(const std::string& faceName) {
+  FontStore& store = Store();
+  if (auto found = store.fontFiles.find(faceName); found != store.fontFiles.end()) return found->second;
+  std::pair<std::string, int> result{"", 0};
+  if (FcInit()) {
+    const std::string query = (faceName.empty() ? std::string("sans-serif") : faceName) + ":lang=ja";
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str()));
+    if (pattern != nullptr) {
+      FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+      FcDefaultSubstitute(pattern);
+      FcResult matchResult;
+      FcPattern* match = FcFontMatch(nullptr, pattern, &matchResult);
+      if (match != nullptr) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        FcCharSet* charset = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+          result.first = reinterpret_cast<const char*>(file);
+        }
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        result.second = index;
+        // fontconfig always answers with some font: check that it can really
+        // draw the game's texts.
+        const bool coversJapanese = FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
+                                    FcCharSetHasChar(charset, 0x3042) && FcCharSetHasChar(charset, 0x6F22) &&
+                                    FcCharSetHasChar(charset, 0x30A2);
+        if (!coversJapanese) {
+          std::fprintf(stderr,
+                       "Velmaria: no installed font covers Japanese (found %s); texts will not show. "
+                       "Install the Debian package fonts-noto-cjk.\n",
+                       result.first.empty() ? "none" : result.first.c_str());
+        }
+        FcPatternDestroy(match);
+      }
+      FcPatternDestroy(pattern);
+    }
+  }
+  store.fontFiles[faceName] = result;
+  return result;
+}
+
+int OpenFace(const std::string& faceName, int size, int edge, bool italic) {
+  FontStore& store = Store();
+  const auto key = std::make_tuple(faceName, size, edge, italic);
+  if (auto found = store.faceIndex.find(key); found != store.faceIndex.end()) return found->second;
+  if (!EnsureTtf()) return -1;
+  const auto [file, index] = FontFileFor(faceName);
+  if (file.empty()) return -1;
+  Face face;
+  face.edge = edge;
+  face.plain = TTF_OpenFontIndex(file.c_str(), size, index);
+  if (face.plain == nullptr) {
+    LogLine("cannot open font " + file + ": " + TTF_GetError());
+    return -1;
+  }
+  if (italic) TTF_SetFontStyle(face.plain, TTF_STYLE_ITALIC);
+  if (edge > 0) {
+    face.outline = TTF_OpenFontIndex(file.c_str(), size, index);
+    if (face.outline != nullptr) {
+      if (italic) TTF_SetFontStyle(face.outline, TTF_STYLE_ITALIC);
+      TTF_SetFontOutline(face.outline, edge);
+    }
+  }
+  // The font's ascent leaves room above the tallest glyphs; a text's position
+  // is the top of the glyphs, as a size-22 font fills a 22-pixel line.
+  int minX, maxX, minY, maxY, advance;
+  if (TTF_GlyphMetrics32(face.plain, 0x56FD, &minX, &maxX, &minY, &maxY, &advance) == 0) {
+    face.topGap = std::max(0, TTF_FontAscent(face.plain) - maxY - 1);
+  }
+  store.faces.push_back(face);
+  const int indexOfFace = static_cast<int>(store.faces.size()) - 1;
+  store.faceIndex[key] = indexOfFace;
+  return indexOfFace;
+}
+
+const Face* FaceOf(int font) {
+  FontStore& store = Store();
+  if (font == kDefaultFontHandle) {
+    if (store.defaultFont == 0) {
+      store.defaultFont = CreateFont(nullptr, kDefaultFontSize, 0, kFontAntialiased, -1, -1, 0, -1);
+      if (store.defaultFont < 0) store.defaultFont = -2;
+    }
+    font = store.defaultFont;
+  }
+  if (font <= 0 || font > static_cast<int>(store.fonts.size())) return nullptr;
+  const FontEntry& entry = store.fonts[static_cast<std::size_t>(font - 1)];
+  if (!entry.alive || entry.face < 0) return nullptr;
+  return &store.faces[static_cast<std::size_t>(entry.face)];
+}
+
+Bitmap SurfaceToBitmap(SDL_Surface* surface) {
+  Bitmap bitmap;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (converted == nullptr) return bitmap;
+  bitmap.width = converted->w;
+  bitmap.height = converted->h;
+  bitmap.pixels.resize(static_cast<std::size_t>(converted->w) * converted->h);
+  SDL_LockSurface(converted);
+  for (int y = 0; y < converted->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(converted->pixels) +
+                                                             static_cast<std::size_t>(y) * converted->pitch);
+    std::copy(row, row + converted->w, bitmap.pixels.data() + static_cast<std::size_t>(y) * converted->w);
+  }
+  SDL_UnlockSurface(converted);
+  SDL_FreeSurface(converted);
+  return bitmap;
+}
+
+// Puts `top` over `bottom` at (left, upper), non-premultiplied "over".
+void Over(Bitmap& bottom, const Bitmap& top, int left, int upper) {
+  for (int y = 0; y < top.height; ++y) {
+    const int by = y + upper;
+    if (by < 0 || by >= bottom.height) continue;
+    for (int x = 0; x < top.width; ++x) {
+      const int bx = x + left;
+      if (bx < 0 || bx >= bottom.width) continue;
+      const std::uint32_t s = top.pixels[static_cast<std::size_t>(y) * top.width + x];
+      std::uint32_t& d = bottom.pixels[static_cast<std::size_t>(by) * bottom.width + bx];
+      const std::uint32_t sa = s >> 24;
+      if (sa == 0) continue;
+      const std::uint32_t da = d >> 24;
+      // out = s + d * (1 - sa), alpha-weighted.
+      const std::uint32_t outA255 = sa * 255 + da * (255 - sa);  // alpha * 255
+      if (outA255 == 0) continue;
+      auto channel = [&](int shift) {
+        const std::uint32_t sc = (s >> shift) & 255;
+        const std::uint32_t dc = (d >> shift) & 255;
+        return (sc * sa * 255 + dc * da * (255 - sa) + outA255 / 2) / outA255;
+      };
+      d = ((outA255 + 127) / 255 << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+    }
+  }
+}
+
+TextImage Render(const Face& face, const std::string& utf8, std::uint32_t colour, std::uint32_t edgeColour) {
+  TextImage image;
+  if (utf8.empty()) return image;  // SDL_ttf refuses empty strings
+  int width = 0, height = 0;
+  if (TTF_SizeUTF8(face.plain, utf8.c_str(), &width, &height) == 0) image.width = width;
+  const SDL_Color fill{static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8),
+                      static_cast<Uint8>(colour), 255};
+  SDL_Surface* plain = TTF_RenderUTF8_Blended(face.plain, utf8.c_str(), fill);
+  if (plain == nullptr) return image;
+  Bitmap text = SurfaceToBitmap(plain);
+  SDL_FreeSurface(plain);
+  image.offsetY = -face.topGap;
+  if (face.outline != nullptr && face.edge > 0) {
+    const SDL_Color edge{static_cast<Uint8>(edgeColour >> 16), static_cast<Uint8>(edgeColour >> 8),
+                        static_cast<Uint8>(edgeColour), 255};
+    SDL_Surface* outline = TTF_RenderUTF8_Blended(face.outline, utf8.c_str(), edge);
+    if (outline != nullptr) {
+      Bitmap edged = SurfaceToBitmap(outline);
+      SDL_FreeSurface(outline);
+      Over(edged, text, face.edge, face.edge);
+      text = std::move(edged);
+      image.offsetX = -face.edge;
+      image.offsetY -= face.edge;
+    }
+  }
+  text.Analyse();
+  image.bitmap = std::move(text);
+  return image;
+}
+
+}  // namespace
+
+bool IsFont(int handle) { return FaceOf(handle) != nullptr; }
+
+const TextImage* RenderText(int font, std::string_view cp932, std::uint32_t colour, std::uint32_t edgeColour) {
+  FontStore& store = Store();
+  const Face* face = FaceOf(font);
+  if (face == nullptr) return nullptr;
+  const int faceNumber = static_cast<int>(face - store.faces.data());
+  if (face->outline == nullptr) edgeColour = 0;
+  std::string& key = store.keyScratch;
+  key.clear();
+  key.append(reinterpret_cast<const char*>(&faceNumber), sizeof faceNumber);
+  key.append(reinterpret_cast<const char*>(&colour), sizeof colour);
+  key.append(reinterpret_cast<const char*>(&edgeColour), sizeof edgeColour);
+  key.append(cp932);
+  auto found = store.texts.find(key);
+  if (found == store.texts.end()) {
+    CachedText entry;
+    entry.image = Render(*face, Cp932ToUtf8(cp932), colour, edgeColour);
+    found = store.texts.emplace(key, std::move(entry)).first;
+  }
+  found->second.lastUsed = store.frame;
+  return &found->second.image;
+}
+
+int MeasureTextWidth(int font, std::string_view cp932) {
+  const Face* face = FaceOf(font);
+  if (face == nullptr || cp932.empty()) return 0;
+  int width = 0, height = 0;
+  if (TTF_SizeUTF8(face->plain, Cp932ToUtf8(cp932).c_str(), &width, &height) != 0) return 0;
+  return width;
+}
+
+void EvictUnusedText() {
+  FontStore& store = Store();
+  ++store.frame;
+  if (store.texts.size() <= kTextCacheSoftLimit) return;
+  std::erase_if(store.texts, [&](const auto& entry) { return entry.second.lastUsed + kTextKeepFrames < store.frame; });
+}
+
+void ReleaseFonts() {
+  FontStore& store = Store();
+  store.texts.clear();
+  for (Face& face : store.faces) {
+    if (face.plain != nullptr) TTF_CloseFont(face.plain);
+    if (face.outline != nullptr) TTF_CloseFont(face.outline);
+  }
+  store.faces.clear();
+  store.faceIndex.clear();
+  store.fonts.clear();
+  store.defaultFont = 0;
+  if (store.ttfReady) TTF_Quit();
+  store.ttfReady = false;
+}
+
+}  // namespace detail
+
+int CreateFont(const char* face, int size, int /*thickness*/, int type, int /*charset*/, int edgeSize, int italic,
+               int reuseHandle) {
+  detail::FontStore& store = detail::Store();
+  if (size <= 0 || size > 512) return -1;
+  const int edge = type == kFontAntialiasedEdge ? (edgeSize < 0 ? detail::kDefaultEdgeSize : std::min(edgeSize, 16)) : 0;
+  const int faceIndex = detail::OpenFace(face != nullptr ? face : "", size, edge, italic != 0);
+  if (faceIndex < 0) return -1;
+  if (reuseHandle > 0 && reuseHandle <= static_cast<int>(store.fonts.size())) {
+    store.fonts[static_cast<std::size_t>(reuseHandle - 1)] = {faceIndex, true};
+    return reuseHandle;
+  }
+  store.fonts.push_back({faceIndex, true});
+  return static_cast<int>(store.fonts.size());
+}
+
+int DeleteFont(int font) {
+  detail::FontStore& store = detail::Store();
+  if (font <= 0 || font > static_cast<int>(store.fonts.size())) return -1;
+  // Handles are never given out again, so a stale handle stays harmless. The
+  // face and its rendered texts stay for other fonts of the same size.
+  store.fonts[static_cast<std::size_t>(font - 1)].alive = false;
+  return 0;
+}
+
+int MeasureText(const char* text, int length, int font, int /*vertical*/) {
+  if (text == nullptr) return 0;
+  std::string_view bytes(text);
+  if (length >= 0 && static_cast<std::size_t>(length) < bytes.size()) bytes = bytes.substr(0, static_cast<std::size_t>(length));
+  return detail::MeasureTextWidth(font, bytes);
+}
+
+}  // namespace kit

@@ -1,0 +1,309 @@
+#include "platform/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kit::detail {
+namespace {
+
+// x / 255 rounded to nearest, exact for 0 <= x <= 65280 + 128.
+inline std::uint32_t Div255(std::uint32_t x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+// Scratch rows reused by every draw (the renderer runs on the game thread).
+struct Scratch {
+  std::vector<std::uint32_t> gathered;
+  std::vector<std::uint32_t> tinted;
+  std::vector<std::uint32_t> blended;
+  std::vector<std::uint32_t> colourRow;
+  std::vector<int> columnMap;
+};
+Scratch& Rows() {
+  static Scratch scratch;
+  return scratch;
+}
+
+std::uint32_t* Ensure(std::vector<std::uint32_t>& row, int count) {
+  if (static_cast<int>(row.size()) < count) row.resize(static_cast<std::size_t>(count));
+  return row.data();
+}
+
+// dst = src * alpha + dst * (255 - alpha), per byte. Written over bytes so
+// the vectoriser can use 16-bit lanes.
+void BlendConst(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int count, std::uint32_t alpha) {
+  auto* d = reinterpret_cast<std::uint8_t*>(dst);
+  const auto* s = reinterpret_cast<const std::uint8_t*>(src);
+  const std::uint16_t a = static_cast<std::uint16_t>(alpha);
+  const std::uint16_t inverse = static_cast<std::uint16_t>(255 - alpha);
+  const int bytes = count * 4;
+  for (int i = 0; i < bytes; ++i) {
+    std::uint16_t t = static_cast<std::uint16_t>(s[i] * a + d[i] * inverse + 128);
+    d[i] = static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+  }
+}
+
+// dst = src where the source pixel is not transparent.
+void SelectKeyed(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int count) {
+  for (int i = 0; i < count; ++i) dst[i] = (src[i] >> 24) != 0 ? src[i] : dst[i];
+}
+
+// dst = chosen where the key pixel is not transparent.
+void SelectKeyedFrom(std::uint32_t* __restrict dst, const std::uint32_t* __restrict chosen,
+                     const std::uint32_t* __restrict key, int count) {
+  for (int i = 0; i < count; ++i) dst[i] = (key[i] >> 24) != 0 ? chosen[i] : dst[i];
+}
+
+// Each pixel blended by its own alpha times the draw's alpha.
+void BlendPerPixel(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alpha) {
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t s = src[i];
+    const std::uint32_t a = Div255((s >> 24) * alpha);
+    if (a == 0) continue;
+    if (a == 255) {
+      dst[i] = s;
+      continue;
+    }
+    const std::uint32_t d = dst[i];
+    const std::uint32_t inverse = 255 - a;
+    const std::uint32_t r = Div255(((s >> 16) & 255) * a + ((d >> 16) & 255) * inverse);
+    const std::uint32_t g = Div255(((s >> 8) & 255) * a + ((d >> 8) & 255) * inverse);
+    const std::uint32_t b = Div255((s & 255) * a + (d & 255) * inverse);
+    dst[i] = (r << 16) | (g << 8) | b;
+  }
+}
+
+// Multiplies the colour channels by the style's brightness, keeping alpha.
+const std::uint32_t* Tint(const std::uint32_t* src, int count, const DrawStyle& style) {
+  std::uint32_t* out = Ensure(Rows().tinted, count);
+  const std::uint32_t br = static_cast<std::uint32_t>(style.brightnessR);
+  const std::uint32_t bg = static_cast<std::uint32_t>(style.brightnessG);
+  const std::uint32_t bb = static_cast<std::uint32_t>(style.brightnessB);
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t s = src[i];
+    out[i] = (s & 0xFF000000u) | (Div255(((s >> 16) & 255) * br) << 16) | (Div255(((s >> 8) & 255) * bg) << 8) |
+             Div255((s & 255) * bb);
+  }
+  return out;
+}
+
+std::uint32_t TintColour(std::uint32_t colour, const DrawStyle& style) {
+  if (!style.Tinted()) return colour;
+  const std::uint32_t r = Div255(((colour >> 16) & 255) * static_cast<std::uint32_t>(style.brightnessR));
+  const std::uint32_t g = Div255(((colour >> 8) & 255) * static_cast<std::uint32_t>(style.brightnessG));
+  const std::uint32_t b = Div255((colour & 255) * static_cast<std::uint32_t>(style.brightnessB));
+  return (r << 16) | (g << 8) | b;
+}
+
+// Puts count source pixels (already tinted) onto dst by the draw's rules.
+void CompositeSpan(std::uint32_t* dst, const std::uint32_t* src, int count, Bitmap::AlphaKind kind,
+                   bool transparent, int alpha) {
+  if (count <= 0 || alpha <= 0) return;
+  const std::uint32_t a = static_cast<std::uint32_t>(std::min(alpha, 255));
+  if (!transparent || kind == Bitmap::AlphaKind::Opaque) {
+    if (a == 255) {
+      std::memcpy(dst, src, static_cast<std::size_t>(count) * 4);
+    } else {
+      BlendConst(dst, src, count, a);
+    }
+    return;
+  }
+  if (kind == Bitmap::AlphaKind::Keyed) {
+    if (a == 255) {
+      SelectKeyed(dst, src, count);
+    } else {
+      std::uint32_t* blended = Ensure(Rows().blended, count);
+      std::memcpy(blended, dst, static_cast<std::size_t>(count) * 4);
+      BlendConst(blended, src, count, a);
+      SelectKeyedFrom(dst, blended, src, count);
+    }
+    return;
+  }
+  BlendPerPixel(dst, src, count, a);
+}
+
+}  // namespace
+
+void Bitmap::Analyse() {
+  bool anyTransparent = false;
+  bool anyPartial = false;
+  for (std::uint32_t p : pixels) {
+    const std::uint32_t a = p >> 24;
+    if (a == 0) {
+      anyTransparent = true;
+    } else if (a != 255) {
+      anyPartial = true;
+      break;
+    }
+  }
+  alphaKind = anyPartial ? AlphaKind::Partial : anyTransparent ? AlphaKind::Keyed : AlphaKind::Opaque;
+  runs.clear();
+  rowRuns.clear();
+  if (alphaKind != AlphaKind::Keyed) return;
+  rowRuns.reserve(static_cast<std::size_t>(height) + 1);
+  for (int y = 0; y < height; ++y) {
+    rowRuns.push_back(static_cast<std::uint32_t>(runs.size()));
+    const std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * width;
+    int x = 0;
+    while (x < width) {
+      while (x < width && (row[x] >> 24) == 0) ++x;
+      const int start = x;
+      while (x < width && (row[x] >> 24) != 0) ++x;
+      if (x > start) runs.push_back({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(x)});
+    }
+  }
+  rowRuns.push_back(static_cast<std::uint32_t>(runs.size()));
+}
+
+void FillSurface(Surface& surface, std::uint32_t colour) {
+  std::fill(surface.pixels, surface.pixels + static_cast<std::size_t>(surface.width) * surface.height, colour);
+}
+
+void FillRect(Surface& surface, int x1, int y1, int x2, int y2, std::uint32_t colour, const DrawStyle& style) {
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, surface.width);
+  y2 = std::min(y2, surface.height);
+  if (x1 >= x2 || y1 >= y2 || style.alpha <= 0) return;
+  colour = TintColour(colour, style) | 0xFF000000u;
+  const int count = x2 - x1;
+  if (style.alpha >= 255) {
+    for (int y = y1; y < y2; ++y) {
+      std::uint32_t* row = surface.pixels + static_cast<std::size_t>(y) * surface.width + x1;
+      std::fill(row, row + count, colour);
+    }
+    return;
+  }
+  std::uint32_t* colourRow = Ensure(Rows().colourRow, count);
+  std::fill(colourRow, colourRow + count, colour);
+  for (int y = y1; y < y2; ++y) {
+    BlendConst(surface.pixels + static_cast<std::size_t>(y) * surface.width + x1, colourRow, count,
+               static_cast<std::uint32_t>(style.alpha));
+  }
+}
+
+void OutlineRect(Surface& surface, int x1, int y1, int x2, int y2, std::uint32_t colour,
+                 const DrawStyle& style) {
+  if (x1 >= x2 || y1 >= y2) return;
+  FillRect(surface, x1, y1, x2, y1 + 1, colour, style);
+  if (y2 - 1 > y1) FillRect(surface, x1, y2 - 1, x2, y2, colour, style);
+  FillRect(surface, x1, y1 + 1, x1 + 1, y2 - 1, colour, style);
+  if (x2 - 1 > x1) FillRect(surface, x2 - 1, y1 + 1, x2, y2 - 1, colour, style);
+}
+
+void BlitBitmap(Surface& surface, const Bitmap& bitmap, int x, int y, bool transparent, const DrawStyle& style) {
+  const int xa = std::max(x, 0);
+  const int xb = std::min(x + bitmap.width, surface.width);
+  const int ya = std::max(y, 0);
+  const int yb = std::min(y + bitmap.height, surface.height);
+  if (xa >= xb || ya >= yb || style.alpha <= 0) return;
+  const bool tinted = style.Tinted();
+  const bool useRuns = transparent && bitmap.alphaKind == Bitmap::AlphaKind::Keyed && !bitmap.runs.empty();
+  for (int dy = ya; dy < yb; ++dy) {
+    const int sy = dy - y;
+    const std::uint32_t* source = bitmap.pixels.data() + static_cast<std::size_t>(sy) * bitmap.width;
+    std::uint32_t* target = surface.pixels + static_cast<std::size_t>(dy) * surface.width;
+    if (useRuns) {
+      // Only the opaque runs of the row, each an opaque span.
+      for (std::uint32_t r = bitmap.rowRuns[sy]; r < bitmap.rowRuns[sy + 1]; ++r) {
+        const int start = std::max<int>(bitmap.runs[r].start + x, xa);
+        const int end = std::min<int>(bitmap.runs[r].end + x, xb);
+        if (start >= end) continue;
+        const std::uint32_t* span = source + (start - x);
+        if (tinted) span = Tint(span, end - start, style);
+        CompositeSpan(target + start, span, end - start, Bitmap::AlphaKind::Opaque, true, style.alpha);
+      }
+      continue;
+    }
+    const std::uint32_t* span = source + (xa - x);
+    if (tinted) span = Tint(span, xb - xa, style);
+    CompositeSpan(target + xa, span, xb - xa, bitmap.alphaKind, transparent, style.alpha);
+  }
+}
+
+void BlitBitmapScaled(Surface& surface, const Bitmap& bitmap, int x1, int y1, int x2, int y2, bool mirrored,
+                      bool transparent, const DrawStyle& style) {
+  const int width = x2 - x1;
+  const int height = y2 - y1;
+  if (width <= 0 || height <= 0 || bitmap.width <= 0 || bitmap.height <= 0 || style.alpha <= 0) return;
+  if (width == bitmap.width && height == bitmap.height && !mirrored) {
+    BlitBitmap(surface, bitmap, x1, y1, transparent, style);
+    return;
+  }
+  const int xa = std::max(x1, 0);
+  const int xb = std::min(x2, surface.width);
+  const int ya = std::max(y1, 0);
+  const int yb = std::min(y2, surface.height);
+  if (xa >= xb || ya >= yb) return;
+  const int count = xb - xa;
+
+  // The source column under the centre of every destination column.
+  std::vector<int>& columns = Rows().columnMap;
+  columns.resize(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const long long offset = xa - x1 + i;
+    int sx = static_cast<int>(((2 * offset + 1) * bitmap.width) / (2LL * width));
+    if (mirrored) sx = bitmap.width - 1 - sx;
+    columns[static_cast<std::size_t>(i)] = sx;
+  }
+  std::uint32_t* gathered = Ensure(Rows().gathered, count);
+  int gatheredRow = -1;
+  for (int dy = ya; dy < yb; ++dy) {
+    const int sy = static_cast<int>(((2LL * (dy - y1) + 1) * bitmap.height) / (2LL * height));
+    if (sy != gatheredRow) {
+      const std::uint32_t* source = bitmap.pixels.data() + static_cast<std::size_t>(sy) * bitmap.width;
+      for (int i = 0; i < count; ++i) gathered[i] = source[columns[static_cast<std::size_t>(i)]];
+      gatheredRow = sy;
+    }
+    const std::uint32_t* span = style.Tinted() ? Tint(gathered, count, style) : gathered;
+    CompositeSpan(surface.pixels + static_cast<std::size_t>(dy) * surface.width + xa, span, count,
+                  bitmap.alphaKind, transparent, style.alpha);
+  }
+}
+
+void BlitBitmapRotated(Surface& surface, const Bitmap& bitmap, double centreX, double centreY, double scale,
+                       double angle, bool mirrored, bool transparent, const DrawStyle& style) {
+  if (!(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(angle) || bitmap.width <= 0 ||
+      bitmap.height <= 0) {
+    return;
+  }
+  const double halfWidth = bitmap.width * scale / 2.0;
+  const double halfHeight = bitmap.height * scale / 2.0;
+  if (angle == 0.0) {
+    const int x1 = static_cast<int>(std::floor(centreX - halfWidth + 0.5));
+    const int y1 = static_cast<int>(std::floor(centreY - halfHeight + 0.5));
+    const int x2 = x1 + static_cast<int>(std::floor(bitmap.width * scale + 0.5));
+    const int y2 = y1 + static_cast<int>(std::floor(bitmap.height * scale + 0.5));
+    BlitBitmapScaled(surface, bitmap, x1, y1, x2, y2, mirrored, transparent, style);
+    return;
+  }
+  // Turned pictures: map every destination pixel of the bounding box back
+  // into the picture.
+  const double cosine = std::cos(angle);
+  const double sine = std::sin(angle);
+  const double extentX = std::abs(halfWidth * cosine) + std::abs(halfHeight * sine);
+  const double extentY = std::abs(halfWidth * sine) + std::abs(halfHeight * cosine);
+  const int xa = std::max(static_cast<int>(std::floor(centreX - extentX)), 0);
+  const int xb = std::min(static_cast<int>(std::ceil(centreX + extentX)), surface.width);
+  const int ya = std::max(static_cast<int>(std::floor(centreY - extentY)), 0);
+  const int yb = std::min(static_cast<int>(std::ceil(centreY + extentY)), surface.height);
+  for (int dy = ya; dy < yb; ++dy) {
+    for (int dx = xa; dx < xb; ++dx) {
+      const double px = dx + 0.5 - centreX;
+      const double py = dy + 0.5 - centreY;
+      const double ux = (px * cosine + py * sine) / scale + bitmap.width / 2.0;
+      const double uy = (-px * sine + py * cosine) / scale + bitmap.height / 2.0;
+      if (ux < 0.0 || uy < 0.0 || ux >= bitmap.width || uy >= bitmap.height) continue;
+      int sx = static_cast<int>(ux);
+      if (mirrored) sx = bitmap.width - 1 - sx;
+      std::uint32_t pixel = bitmap.pixels[static_cast<std::size_t>(static_cast<int>(uy)) * bitmap.width + sx];
+      if (style.Tinted()) pixel = *Tint(&pixel, 1, style);
+      CompositeSpan(surface.pixels + static_cast<std::size_t>(dy) * surface.width + dx, &pixel, 1,
+                    bitmap.alphaKind, transparent, style.alpha);
+    }
+  }
+}
+
+}  // namespace kit::detail

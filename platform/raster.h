@@ -1,0 +1,73 @@
+// The kit's software renderer: pictures, rectangles and text bitmaps drawn
+// into a 32-bit back buffer with the kit's rules (exclusive right and bottom
+// edges, nearest-neighbour scaling, colour key, blending and brightness).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kit::detail {
+
+// A picture in memory: 0xAARRGGBB, not premultiplied. Keyed and transparent
+// pixels have alpha 0 and keep their colour, so a picture drawn without
+// transparency shows them.
+struct Bitmap {
+  enum class AlphaKind : std::uint8_t {
+    Opaque,   // every pixel has alpha 255
+    Keyed,    // alpha is 0 or 255 only
+    Partial,  // some pixels are partly transparent
+  };
+  struct Run {  // pixels start <= x < end of a row that have alpha 255
+    std::uint16_t start;
+    std::uint16_t end;
+  };
+
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  AlphaKind alphaKind = AlphaKind::Opaque;
+  // Keyed bitmaps: the opaque runs of row y are runs[rowRuns[y]] up to
+  // runs[rowRuns[y + 1]].
+  std::vector<Run> runs;
+  std::vector<std::uint32_t> rowRuns;
+
+  // Classifies the alpha values and builds the runs; call after the pixels
+  // are final.
+  void Analyse();
+};
+
+// The back buffer: 0x00RRGGBB, row after row.
+struct Surface {
+  std::uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
+// How a draw is blended: alpha 255 is opaque; brightness multiplies each
+// channel by value / 255.
+struct DrawStyle {
+  int alpha = 255;
+  int brightnessR = 255;
+  int brightnessG = 255;
+  int brightnessB = 255;
+
+  bool Tinted() const { return brightnessR != 255 || brightnessG != 255 || brightnessB != 255; }
+};
+
+void FillSurface(Surface& surface, std::uint32_t colour);
+void FillRect(Surface& surface, int x1, int y1, int x2, int y2, std::uint32_t colour, const DrawStyle& style);
+// The one-pixel border of x1 <= x < x2, y1 <= y < y2.
+void OutlineRect(Surface& surface, int x1, int y1, int x2, int y2, std::uint32_t colour,
+                 const DrawStyle& style);
+// The bitmap at natural size with its top-left corner at (x, y).
+void BlitBitmap(Surface& surface, const Bitmap& bitmap, int x, int y, bool transparent, const DrawStyle& style);
+// The bitmap stretched over x1 <= x < x2, y1 <= y < y2, sampling the source
+// pixel under each destination pixel's centre.
+void BlitBitmapScaled(Surface& surface, const Bitmap& bitmap, int x1, int y1, int x2, int y2, bool mirrored,
+                      bool transparent, const DrawStyle& style);
+// The bitmap scaled and turned by angle (radians) about its centre, placed
+// with that centre at (centreX, centreY).
+void BlitBitmapRotated(Surface& surface, const Bitmap& bitmap, double centreX, double centreY, double scale,
+                       double angle, bool mirrored, bool transparent, const DrawStyle& style);
+
+}  // namespace kit::detail

@@ -1,0 +1,42 @@
+// What the kit keeps between InitKit and EndKit besides the settings: the
+// window, the frame counter and pacing, and the headless backend's scripted
+// devices.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "platform/kit_testing.h"
+
+namespace kit::detail {
+
+struct Session {
+  SDL_Window* window = nullptr;
+  SDL_Surface* backBufferView = nullptr;  // the back buffer seen as an SDL surface
+  bool sdlStarted = false;
+  bool quitRequested = false;
+  bool focusLost = false;
+  bool minimised = false;
+  bool exposed = false;
+  int instanceLock = -1;
+  std::vector<SDL_GameController*> pads;
+  std::uint64_t presentedFrames = 0;
+  std::chrono::steady_clock::time_point nextFrameDue{};
+
+  // Headless devices and hooks.
+  testing::InputState headlessInput;
+  testing::InputScript inputScript;
+  testing::FrameHook frameHook;
+  std::uint64_t frameLimit = 0;
+};
+
+Session& CurrentSession();
+// Handles one window event (focus, minimising, closing, pads).
+void HandleEvent(const SDL_Event& event);
+// Shows the back buffer in the window again (after it was uncovered).
+void ShowBackBuffer();
+
+}  // namespace kit::detail

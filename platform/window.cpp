@@ -1,0 +1,239 @@
+// The window and the frame: InitKit and EndKit, the message pump, presenting
+// the back buffer and pacing the loop.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/audio_device.h"
+#include "platform/cp932.h"
+#include "platform/display_list.h"
+#include "platform/font_store.h"
+#include "platform/image_store.h"
+#include "platform/kit.h"
+#include "platform/kit_state.h"
+#include "platform/session.h"
+#include "platform/window_icon.h"
+
+namespace kit {
+namespace detail {
+
+void ResetDrawState();
+void SeedRandomFromClockUnlessFixed();
+
+Session& CurrentSession() {
+  static Session session;
+  return session;
+}
+
+namespace {
+
+// A second copy of the game finds the first one's lock held and quits.
+bool TakeInstanceLock(Session& session) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string folder = runtime != nullptr && *runtime != '\0' ? runtime : "/tmp";
+  const std::string path = folder + "/velmaria-" + std::to_string(getuid()) + ".lock";
+  const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (descriptor < 0) return true;  // no lock to be had: do not stop the game for it
+  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    close(descriptor);
+    return false;
+  }
+  session.instanceLock = descriptor;
+  return true;
+}
+
+void OpenPad(int index) {
+  if (!SDL_IsGameController(index)) return;
+  if (SDL_GameController* pad = SDL_GameControllerOpen(index)) CurrentSession().pads.push_back(pad);
+}
+
+bool Inactive(const Session& session) { return session.focusLost || session.minimised; }
+
+}  // namespace
+
+void HandleEvent(const SDL_Event& event) {
+  Session& session = CurrentSession();
+  switch (event.type) {
+    case SDL_QUIT:
+      session.quitRequested = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: session.focusLost = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: session.focusLost = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED: session.minimised = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+          session.minimised = false;
+          session.exposed = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED: session.exposed = true; break;
+        case SDL_WINDOWEVENT_CLOSE: session.quitRequested = true; break;
+        default: break;
+      }
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenPad(event.cdevice.which);
+      break;
+    default:
+      break;
+  }
+}
+
+void ShowBackBuffer() {
+  Session& session = CurrentSession();
+  if (session.window == nullptr || session.backBufferView == nullptr) return;
+  SDL_Surface* windowSurface = SDL_GetWindowSurface(session.window);
+  if (windowSurface == nullptr) return;
+  const KitSettings& settings = Kit().settings;
+  if (windowSurface->w == settings.screenWidth && windowSurface->h == settings.screenHeight) {
+    SDL_BlitSurface(session.backBufferView, nullptr, windowSurface, nullptr);
+  } else {
+    SDL_BlitScaled(session.backBufferView, nullptr, windowSurface, nullptr);
+  }
+  SDL_UpdateWindowSurface(session.window);
+  session.exposed = false;
+}
+
+}  // namespace detail
+
+using detail::CurrentSession;
+using detail::Kit;
+
+int InitKit() {
+  detail::KitState& kit = Kit();
+  if (kit.initialised) return 0;
+  detail::Session& session = CurrentSession();
+  const detail::KitSettings& settings = kit.settings;
+
+  if (!kit.headless && !settings.allowSecondInstance && !detail::TakeInstanceLock(session)) {
+    std::fprintf(stderr, "%s is already running.\n", detail::Cp932ToUtf8(settings.caption).c_str());
+    return -1;
+  }
+
+  // The kit presents its own software-drawn frames; SDL need not bring up a
+  // GPU renderer for the window surface.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const Uint32 systems = kit.headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+  if (SDL_Init(systems) != 0) {
+    std::fprintf(stderr, "Cannot start SDL: %s\n", SDL_GetError());
+    return -1;
+  }
+  session.sdlStarted = true;
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+
+  if (!kit.headless) {
+    const int width = static_cast<int>(settings.screenWidth * settings.windowScaleX + 0.5);
+    const int height = static_cast<int>(settings.screenHeight * settings.windowScaleY + 0.5);
+    session.window = SDL_CreateWindow(detail::Cp932ToUtf8(settings.caption).c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+    if (session.window == nullptr) {
+      std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
+      EndKit();
+      return -1;
+    }
+    if (SDL_Surface* icon = detail::MakeWindowIcon()) {
+      SDL_SetWindowIcon(session.window, icon);
+      SDL_FreeSurface(icon);
+    }
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) detail::OpenPad(i);
+  }
+
+  detail::Frame().Reset(settings.screenWidth, settings.screenHeight);
+  detail::Surface& buffer = detail::Frame().BackBuffer();
+  session.backBufferView = SDL_CreateRGBSurfaceWithFormatFrom(buffer.pixels, buffer.width, buffer.height, 32,
+                                                              buffer.width * 4, SDL_PIXELFORMAT_RGB888);
+  if (session.backBufferView != nullptr) SDL_SetSurfaceBlendMode(session.backBufferView, SDL_BLENDMODE_NONE);
+  detail::SeedRandomFromClockUnlessFixed();
+  detail::StartAudio(kit.headless);
+  kit.initialised = true;
+  return 0;
+}
+
+int EndKit() {
+  detail::KitState& kit = Kit();
+  detail::Session& session = CurrentSession();
+  detail::StopAudio();
+  detail::ReleaseFonts();
+  detail::ReleaseImages();
+  if (session.backBufferView != nullptr) SDL_FreeSurface(session.backBufferView);
+  session.backBufferView = nullptr;
+  for (SDL_GameController* pad : session.pads) SDL_GameControllerClose(pad);
+  session.pads.clear();
+  if (session.window != nullptr) SDL_DestroyWindow(session.window);
+  session.window = nullptr;
+  if (session.sdlStarted) {
+    IMG_Quit();
+    SDL_Quit();
+  }
+  session.sdlStarted = false;
+  if (session.instanceLock >= 0) close(session.instanceLock);
+  session.instanceLock = -1;
+  kit.initialised = false;
+  return 0;
+}
+
+int PumpMessages() {
+  detail::Session& session = CurrentSession();
+  if (Kit().headless || session.window == nullptr) {
+    if (session.frameLimit != 0 && session.presentedFrames >= session.frameLimit) session.quitRequested = true;
+    if (!session.quitRequested && session.inputScript) session.inputScript(session.presentedFrames, 0, session.headlessInput);
+    return session.quitRequested ? -1 : 0;
+  }
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) detail::HandleEvent(event);
+  // While the window is in the background or minimised the game holds still
+  // here, waking for window events only.
+  if (!Kit().settings.runWhileInactive && detail::Inactive(session)) {
+    while (!session.quitRequested && detail::Inactive(session)) {
+      if (SDL_WaitEventTimeout(&event, 250)) detail::HandleEvent(event);
+      if (session.exposed) detail::ShowBackBuffer();
+    }
+    session.nextFrameDue = {};  // no catching up after the pause
+  }
+  return session.quitRequested ? -1 : 0;
+}
+
+int PresentFrame() {
+  detail::Session& session = CurrentSession();
+  const bool drawn = detail::Frame().PrepareToPresent();
+  const std::uint64_t frameNumber = session.presentedFrames++;
+  if (session.frameHook) session.frameHook(frameNumber);
+  if (Kit().headless || session.window == nullptr) return 0;
+
+  if (drawn || session.exposed) detail::ShowBackBuffer();
+
+  // Pace the loop to the screen mode's rate by sleeping: the display's own
+  // refresh may be faster or absent.
+  using Clock = std::chrono::steady_clock;
+  const auto period = std::chrono::nanoseconds(1'000'000'000LL / Kit().settings.refreshRate);
+  const auto now = Clock::now();
+  if (session.nextFrameDue == Clock::time_point{} || now - session.nextFrameDue > 4 * period) {
+    session.nextFrameDue = now + period;
+  } else {
+    session.nextFrameDue += period;
+  }
+  if (session.nextFrameDue > now) std::this_thread::sleep_until(session.nextFrameDue);
+  return 0;
+}
+
+int ShowErrorMessage(const char* message) {
+  const std::string text = detail::Cp932ToUtf8(message != nullptr ? message : "");
+  std::fprintf(stderr, "%s\n", text.c_str());
+  const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+  if (!Kit().headless && display) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, detail::Cp932ToUtf8(Kit().settings.caption).c_str(),
+                             text.c_str(), CurrentSession().window);
+  }
+  return 0;
+}
+
+}  // namespace kit
