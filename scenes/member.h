@@ -1,8 +1,16 @@
 // One companion the player owns: an entry of the roster.
 #pragma once
 
+struct GameState;
+
 struct CMember {
   bool inParty = false;
   int charaIndex = 0;  // position in the character table
   int rarity = 0;      // star count, copied when the entry is made
 };
+
+// An entry for the character with the character's rarity.
+CMember MakeMember(const GameState& state, int charaIndex, bool inParty);
+
+// The roster of a new game: the first four characters, all in the party.
+void SetUpFirstRoster(GameState& state);

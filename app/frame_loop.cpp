@@ -1,0 +1,151 @@
+#include "app/frame_loop.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "app/game_state.h"
+#include "app/input_sampling.h"
+#include "app/scene_table.h"
+#include "audio/sound_tables.h"
+#include "battle/battle_main.h"
+#include "data/data_validation.h"
+#include "data/game_data.h"
+#include "platform/kit.h"
+#include "scenes/member.h"
+
+#ifndef VELMARIA_ARCHIVE_KEY
+#define VELMARIA_ARCHIVE_KEY ""
+#endif
+
+namespace {
+
+constexpr int kEndlessRow = 6;
+
+void ConfigureKitBeforeWindow() {
+  kit::SetWindowedMode(1);
+  kit::SetWindowCaption("Velmaria");
+  kit::SetLogOutput(0);
+  kit::SetAllowSecondInstance(0);
+  kit::SetRunWhileInactive(0);
+  // Data may come from a "file.dat" archive beside the file folder; the key
+  // is a build setting, never written into the source.
+  kit::SetUseArchive(1);
+  kit::SetArchiveExtension("dat");
+  kit::SetArchiveKey(VELMARIA_ARCHIVE_KEY);
+  kit::SetScreenMode(640, 480, 32, 60);
+  kit::SetWindowScale(1.0, -1.0);
+  kit::SetWindowIcon(103);
+}
+
+void ConfigureKitAfterWindow() {
+  kit::SetAsyncLoading(0);
+  kit::SetDrawTargetBackBuffer(-2);
+  kit::SetClearColour(0, 0, 0);
+  kit::SetTransparentColour(0, 255, 0);
+}
+
+void CreateSharedFonts(GameState& state) {
+  auto font = [](int size) { return kit::CreateFont(nullptr, size, 0, kit::kFontAntialiased, -1, -1, 0, -1); };
+  state.font22 = font(22);
+  state.font14 = font(14);
+  state.font32 = font(32);
+  state.font24 = font(24);
+  state.font20 = font(20);
+}
+
+// The character record of a party slot, or nullptr when the slot names no
+// character.
+const CharactorData* PartyRecord(const GameState& state, int slot) {
+  const int index = state.party[static_cast<std::size_t>(slot)];
+  if (index < 0 || index >= static_cast<int>(state.characters.size())) return nullptr;
+  return state.characters[static_cast<std::size_t>(index)].get();
+}
+
+// The dungeon selection confirmed a row: the battle takes over within this
+// frame, without drawing the selection.
+void HandOverToBattle(GameState& state, SceneTable& scenes) {
+  const int row = scenes.dungeonSelect->ChosenRow();
+  if (row < 0) return;
+  state.sceneId = kSceneBattle;
+  if (scenes.battle == nullptr) return;
+  const int stageIndex = row == kEndlessRow ? CBattleMain::kEndlessStage : row - 1;
+  scenes.battle->PrepareSortie(stageIndex, PartyRecord(state, 0), PartyRecord(state, 1), PartyRecord(state, 2),
+                               PartyRecord(state, 3));
+  scenes.battle->Start();
+}
+
+}  // namespace
+
+void RunFrame(GameState& state, SceneTable& scenes) {
+  kit::ClearScreen();
+  SampleKeyboard(state);
+  SampleMouseButtons(state);
+  switch (state.sceneId) {
+    case kSceneHome:
+      if (scenes.home != nullptr) scenes.home->Update();
+      break;
+    case kSceneDungeonSelect:
+      if (scenes.dungeonSelect != nullptr) {
+        if (scenes.dungeonSelect->Choose() == 1) {
+          HandOverToBattle(state, scenes);
+        } else {
+          scenes.dungeonSelect->Draw();
+        }
+      }
+      break;
+    case kSceneRecruitment:
+      if (scenes.recruitment != nullptr) scenes.recruitment->Update();
+      break;
+    case kSceneBattle:
+      if (scenes.battle != nullptr) scenes.battle->Update();
+      break;
+    case kSceneTitle:
+      if (scenes.title != nullptr) scenes.title->Update();
+      break;
+    default:
+      break;  // no scene: the frame stays clear
+  }
+  kit::PresentFrame();
+}
+
+int RunGame(GameState& state) {
+  ConfigureKitBeforeWindow();
+  if (kit::InitKit() == -1) return -1;
+  ConfigureKitAfterWindow();
+
+  LoadCharacterTables(state);
+  kit::LoadImageCells("file/graphic/spell.png", 10, 10, 1, 16, 16, state.spellIcons.data(), 0);
+  CreateSharedFonts(state);
+
+  auto battle = std::make_unique<CBattleMain>(state);
+  battle->LoadBattleResources();
+
+  // Everything the game relies on in its data is checked before anything
+  // uses it: a typo in a data file stops the game with a message naming the
+  // file and line, not with a crash later on.
+  const std::vector<std::string> problems = ValidateGameData(state);
+  if (!problems.empty()) {
+    std::string message = "The game data cannot be used:";
+    for (const std::string& problem : problems) message += "\n" + problem;
+    kit::ShowErrorMessage(message.c_str());
+    kit::EndKit();
+    return 1;
+  }
+  battle->PrepareSortie(1, state.characters[0].get(), state.characters[1].get(), state.characters[2].get(),
+                        state.characters[3].get());
+
+  SceneTable scenes;
+  scenes.battle = battle.get();
+
+  state.sceneId = kSceneTitle;
+  state.money = kStartMoney;
+  state.bestStreak = 0;
+  SetUpFirstRoster(state);
+  SwitchBgm(state, kBgmMenu);
+
+  while (kit::PumpMessages() == 0) RunFrame(state, scenes);
+
+  kit::EndKit();
+  return 0;
+}

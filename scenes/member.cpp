@@ -1,0 +1,23 @@
+#include "scenes/member.h"
+
+#include "app/game_state.h"
+
+CMember MakeMember(const GameState& state, int charaIndex, bool inParty) {
+  CMember member;
+  member.inParty = inParty;
+  member.charaIndex = charaIndex;
+  // An index outside the table (a hand-edited save file) keeps rarity 0
+  // instead of reading past the table.
+  if (charaIndex >= 0 && charaIndex < static_cast<int>(state.characters.size())) {
+    member.rarity = state.characters[static_cast<std::size_t>(charaIndex)]->rarity;
+  }
+  return member;
+}
+
+void SetUpFirstRoster(GameState& state) {
+  state.roster.clear();
+  for (int i = 0; i < kPartySize; ++i) {
+    state.roster.push_back(MakeMember(state, i, true));
+    state.party[static_cast<std::size_t>(i)] = i;
+  }
+}

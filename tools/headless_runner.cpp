@@ -1,0 +1,125 @@
+// The headless runner: the real start-up and frame loop with no window and
+// no sound device, in a chosen working directory, with a fixed random seed
+// and scripted input; it saves screenshots of chosen frames and the shared
+// state at the end.
+//
+//   velmaria_headless [--dir DIR] [--frames N] [--seed N] [--input FILE]
+//                     [--screenshot FRAME:FILE.png]... [--state FILE.json]
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "app/frame_loop.h"
+#include "app/game_state.h"
+#include "platform/kit_testing.h"
+#include "tools/input_script.h"
+#include "tools/state_json.h"
+
+namespace {
+
+struct Options {
+  std::string directory = ".";
+  unsigned long long frames = 600;
+  unsigned seed = 1;
+  std::string inputFile;
+  std::map<unsigned long long, std::string> screenshots;
+  std::string stateFile;
+};
+
+int Usage(const char* message) {
+  std::fprintf(stderr,
+               "%s\nusage: velmaria_headless [--dir DIR] [--frames N] [--seed N] [--input FILE]\n"
+               "                         [--screenshot FRAME:FILE.png]... [--state FILE.json]\n",
+               message);
+  return 2;
+}
+
+std::string Absolute(const std::string& path) {
+  return path.empty() ? path : std::filesystem::absolute(path).string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* next = argument == "--help" ? nullptr : value();
+    if (next == nullptr) return Usage("missing value");
+    try {
+      if (argument == "--dir") {
+        options.directory = next;
+      } else if (argument == "--frames") {
+        options.frames = std::stoull(next);
+      } else if (argument == "--seed") {
+        options.seed = static_cast<unsigned>(std::stoul(next));
+      } else if (argument == "--input") {
+        options.inputFile = Absolute(next);
+      } else if (argument == "--screenshot") {
+        const std::string spec = next;
+        const auto colon = spec.find(':');
+        if (colon == std::string::npos) return Usage("--screenshot wants FRAME:FILE");
+        options.screenshots[std::stoull(spec.substr(0, colon))] = Absolute(spec.substr(colon + 1));
+      } else if (argument == "--state") {
+        options.stateFile = Absolute(next);
+      } else {
+        return Usage(("unknown option " + argument).c_str());
+      }
+    } catch (const std::exception&) {
+      return Usage(("bad value for " + argument).c_str());
+    }
+  }
+
+  std::vector<InputEvent> events;
+  if (!options.inputFile.empty()) {
+    std::ifstream file(options.inputFile);
+    if (!file) return Usage(("cannot read " + options.inputFile).c_str());
+    std::stringstream text;
+    text << file.rdbuf();
+    InputScriptParse parsed = ParseInputScript(text.str());
+    if (!parsed.error.empty()) {
+      std::fprintf(stderr, "%s: %s\n", options.inputFile.c_str(), parsed.error.c_str());
+      return 2;
+    }
+    events = std::move(parsed.events);
+  }
+  if (chdir(options.directory.c_str()) != 0) return Usage(("cannot enter " + options.directory).c_str());
+
+  kit::testing::UseHeadless(true);
+  kit::testing::SetRandomSeed(options.seed);
+  kit::testing::SetFrameLimit(options.frames);
+  InputScriptPlayer player(std::move(events));
+  kit::testing::SetInputScript([&player](std::uint64_t frame, int waitTick, kit::testing::InputState& input) {
+    player.ApplyUpTo(frame + static_cast<std::uint64_t>(waitTick), input);
+  });
+  bool screenshotsSaved = true;
+  kit::testing::SetFrameHook([&](std::uint64_t frame) {
+    const auto found = options.screenshots.find(frame);
+    if (found == options.screenshots.end()) return;
+    if (!kit::testing::SaveBackBufferPng(found->second)) {
+      std::fprintf(stderr, "cannot write %s\n", found->second.c_str());
+      screenshotsSaved = false;
+    }
+  });
+
+  GameState state;
+  const int result = RunGame(state);
+  const unsigned long long framesRun = kit::testing::PresentedFrames();
+  if (!options.stateFile.empty()) {
+    std::ofstream out(options.stateFile);
+    out << GameStateToJson(state, framesRun);
+    if (!out) {
+      std::fprintf(stderr, "cannot write %s\n", options.stateFile.c_str());
+      return 1;
+    }
+  }
+  if (result != 0) return result;
+  return screenshotsSaved ? 0 : 1;
+}
