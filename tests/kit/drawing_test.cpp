@@ -1,0 +1,235 @@
+// The drawing rules the game relies on, checked on the back buffer's pixels.
+#include <gtest/gtest.h>
+
+#include "kit/kit_fixture.h"
+#include "platform/kit.h"
+#include "platform/kit_testing.h"
+
+namespace {
+
+using DrawingTest = HeadlessKitTest;
+
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kGreen = 0x00FF00;
+constexpr std::uint32_t kBlue = 0x0000FF;
+
+TEST_F(DrawingTest, FilledRectCoversExactlyItsHalfOpenArea) {
+  kit::DrawRect(10, 20, 14, 23, kit::MakeColour(255, 255, 255), 1);
+  struct Case {
+    int x, y;
+    std::uint32_t expected;
+  } cases[] = {
+      {10, 20, kWhite}, {13, 22, kWhite}, {14, 22, kBlack}, {13, 23, kBlack}, {9, 20, kBlack}, {10, 19, kBlack},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Pixel(c.x, c.y), c.expected) << c.x << "," << c.y;
+}
+
+TEST_F(DrawingTest, OutlineIsTheOnePixelBorderOfTheSameArea) {
+  kit::DrawRect(10, 10, 15, 14, kit::MakeColour(255, 0, 0), 0);
+  struct Case {
+    int x, y;
+    std::uint32_t expected;
+  } cases[] = {
+      {10, 10, kRed}, {14, 10, kRed}, {10, 13, kRed}, {14, 13, kRed}, {12, 10, kRed},  // border
+      {11, 11, kBlack}, {13, 12, kBlack},                                               // inside
+      {15, 10, kBlack}, {10, 14, kBlack},                                               // outside
+  };
+  for (const Case& c : cases) EXPECT_EQ(Pixel(c.x, c.y), c.expected) << c.x << "," << c.y;
+}
+
+TEST_F(DrawingTest, OutlineBlendsEveryBorderPixelOnce) {
+  kit::SetBlendMode(1, 128);
+  kit::DrawRect(0, 0, 4, 4, kit::MakeColour(255, 255, 255), 0);
+  kit::SetBlendMode(0, 0);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Pixel(i, 0), 0x808080u);
+    EXPECT_EQ(Pixel(0, i), 0x808080u);
+    EXPECT_EQ(Pixel(3, i), 0x808080u);
+    EXPECT_EQ(Pixel(i, 3), 0x808080u);
+  }
+}
+
+TEST_F(DrawingTest, ColourKeyAndTransparencyFlag) {
+  // Green is the key; the second row has a fully transparent pixel.
+  WritePng("keyed.png", 2, 2, {kOpaqueRed, kOpaqueGreen, 0x000000FFu, kOpaqueBlue});
+  const int image = kit::LoadImage("keyed.png", 0);
+  ASSERT_GT(image, 0);
+  kit::DrawRect(0, 0, 100, 100, kit::MakeColour(255, 255, 255), 1);
+  kit::DrawImage(10, 10, image, 1);
+  kit::DrawImage(20, 10, image, 0);
+  EXPECT_EQ(Pixel(10, 10), kRed);
+  EXPECT_EQ(Pixel(11, 10), kWhite) << "keyed green is not drawn";
+  EXPECT_EQ(Pixel(10, 11), kWhite) << "a fully transparent pixel is not drawn";
+  EXPECT_EQ(Pixel(11, 11), kBlue);
+  // Without the flag the picture is an opaque rectangle, green included.
+  EXPECT_EQ(Pixel(21, 10), kGreen);
+  EXPECT_EQ(Pixel(20, 11) & 0xFFFF00u, 0u) << "the transparent pixel's own colour shows";
+}
+
+TEST_F(DrawingTest, PalettedPictureKeysOnlyPureGreen) {
+  // A near-green in a palette must stay: the picture is converted to true
+  // colour before the key is applied.
+  WritePng("paletted.png", 3, 1, {kOpaqueGreen, 0xFF00FE00u, kOpaqueRed}, true);
+  const int image = kit::LoadImage("paletted.png", 0);
+  ASSERT_GT(image, 0);
+  kit::DrawImage(0, 0, image, 1);
+  EXPECT_EQ(Pixel(0, 0), kBlack);
+  EXPECT_EQ(Pixel(1, 0), 0x00FE00u);
+  EXPECT_EQ(Pixel(2, 0), kRed);
+}
+
+TEST_F(DrawingTest, StretchedPictureIsNearestNeighbourOverHalfOpenArea) {
+  WritePng("two.png", 2, 2, {kOpaqueRed, kOpaqueBlue, kOpaqueWhite, kOpaqueRed});
+  const int image = kit::LoadImage("two.png", 0);
+  kit::DrawImageStretched(100, 100, 112, 112, image, 1);  // 6x, like a battle sprite
+  for (int y = 100; y < 112; ++y) {
+    for (int x = 100; x < 112; ++x) {
+      const bool right = x >= 106;
+      const bool bottom = y >= 106;
+      const std::uint32_t expected = !bottom ? (right ? kBlue : kRed) : (right ? kRed : kWhite);
+      ASSERT_EQ(Pixel(x, y), expected) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(Pixel(112, 100), kBlack);
+  EXPECT_EQ(Pixel(100, 112), kBlack);
+  EXPECT_EQ(Pixel(99, 99), kBlack);
+}
+
+TEST_F(DrawingTest, RotatedPictureIsCentredAtItsScale) {
+  std::vector<std::uint32_t> pixels(8 * 4, kOpaqueRed);
+  WritePng("wide.png", 8, 4, pixels);
+  const int image = kit::LoadImage("wide.png", 0);
+  kit::DrawImageRotated(50, 50, 0.75, 0.0, image, 1, 0);  // 6 x 3 around (50, 50)
+  const auto trace = kit::testing::FrameTrace();
+  ASSERT_EQ(trace.back().kind, kit::testing::DrawKind::ImageRotated);
+  EXPECT_EQ(trace.back().x1, 47);
+  EXPECT_EQ(trace.back().x2, 53);
+  EXPECT_EQ(Pixel(47, 49), kRed);
+  EXPECT_EQ(Pixel(52, 49), kRed);
+  EXPECT_EQ(Pixel(46, 49), kBlack);
+  EXPECT_EQ(Pixel(53, 49), kBlack);
+}
+
+TEST_F(DrawingTest, BlendingAndItsClamp) {
+  struct Case {
+    int mode, opacity;
+    std::uint32_t expected;
+  } cases[] = {
+      {1, 128, 0x808080}, {1, 255, kWhite}, {1, 300, kWhite}, {1, 0, kBlack}, {1, -20, kBlack}, {0, 10, kWhite},
+  };
+  for (const Case& c : cases) {
+    kit::ClearScreen();
+    kit::SetBlendMode(c.mode, c.opacity);
+    kit::DrawRect(0, 0, 2, 2, kit::MakeColour(255, 255, 255), 1);
+    kit::SetBlendMode(0, 0);
+    EXPECT_EQ(Pixel(1, 1), c.expected) << "mode " << c.mode << " opacity " << c.opacity;
+  }
+}
+
+TEST_F(DrawingTest, BrightnessMultipliesPicturesAndMakesSilhouettes) {
+  WritePng("sprite.png", 2, 1, {0xFFC8C8C8u, kOpaqueGreen});
+  const int image = kit::LoadImage("sprite.png", 0);
+  kit::DrawRect(0, 0, 10, 10, kit::MakeColour(0, 0, 255), 1);
+  kit::SetDrawBrightness(0, 0, 0);
+  kit::DrawImage(0, 0, image, 1);
+  kit::SetDrawBrightness(128, 255, 0);
+  kit::DrawImage(0, 1, image, 1);
+  kit::SetDrawBrightness(255, 255, 255);
+  kit::DrawRect(5, 5, 6, 6, kit::MakeColour(10, 20, 30), 1);
+  EXPECT_EQ(Pixel(0, 0), kBlack) << "black silhouette";
+  EXPECT_EQ(Pixel(1, 0), kBlue) << "the keyed pixel stays transparent";
+  EXPECT_EQ(Pixel(0, 1), 0x64C800u);
+  EXPECT_EQ(Pixel(5, 5), 0x0A141Eu) << "brightness back to full";
+}
+
+TEST_F(DrawingTest, CellsAreCutLeftToRightTopToBottom) {
+  WritePng("cells.png", 4, 2,
+           {kOpaqueRed, kOpaqueRed, kOpaqueBlue, kOpaqueBlue, kOpaqueWhite, kOpaqueWhite, kOpaqueGreen, kOpaqueGreen});
+  int handles[4];
+  ASSERT_EQ(kit::LoadImageCells("cells.png", 4, 2, 2, 2, 1, handles, 0), 0);
+  const std::uint32_t expected[4] = {kRed, kBlue, kWhite, kGreen};
+  for (int i = 0; i < 4; ++i) {
+    kit::DrawImage(i * 2, 0, handles[i], 0);
+    EXPECT_EQ(Pixel(i * 2 + 1, 0), expected[i]) << "cell " << i;
+  }
+}
+
+TEST_F(DrawingTest, FailedLoadsAndUnknownHandlesDrawNothing) {
+  int handles[3] = {7, 7, 7};
+  EXPECT_EQ(kit::LoadImage("missing.png", 0), -1);
+  EXPECT_EQ(kit::LoadImageCells("missing.png", 3, 3, 1, 16, 16, handles, 0), -1);
+  for (int handle : handles) EXPECT_EQ(handle, -1);
+  std::filesystem::create_directories("file");
+  std::FILE* junk = std::fopen("file/junk.png", "wb");
+  std::fputs("not a picture", junk);
+  std::fclose(junk);
+  EXPECT_EQ(kit::LoadImage("file/junk.png", 0), -1);
+  for (int handle : {-1, 0, 12345}) {
+    kit::DrawImage(0, 0, handle, 1);
+    kit::DrawImageStretched(0, 0, 10, 10, handle, 1);
+    kit::DrawImageRotated(5, 5, 1.0, 0.0, handle, 1, 0);
+  }
+  EXPECT_EQ(kit::testing::FrameTrace().size(), 1u) << "only the clear";
+  EXPECT_EQ(Pixel(0, 0), kBlack);
+}
+
+TEST_F(DrawingTest, PicturesLoadFromCp932PathsOnAUtf8FileSystem) {
+  // Stored under its UTF-8 name; the game's literal is CP932 bytes.
+  WritePng(reinterpret_cast<const char*>(u8"file/graphic/title/タイトル01.png"), 1, 1, {kOpaqueRed});
+  const char* path = "file/graphic/title/タイトル01.png";
+  ASSERT_EQ(static_cast<unsigned char>(path[19]), 0x83u);
+  const int image = kit::LoadImage(path, 0);
+  EXPECT_GT(image, 0);
+}
+
+TEST_F(DrawingTest, ClipsDrawsThatReachPastTheEdges) {
+  WritePng("block.png", 4, 4, std::vector<std::uint32_t>(16, kOpaqueWhite));
+  const int image = kit::LoadImage("block.png", 0);
+  kit::DrawImage(-2, -2, image, 1);
+  kit::DrawImageStretched(630, 470, 660, 500, image, 1);
+  kit::DrawRect(-100, 479, 1000, 2000, kit::MakeColour(255, 0, 0), 1);
+  EXPECT_EQ(Pixel(1, 1), kWhite);
+  EXPECT_EQ(Pixel(2, 2), kBlack);
+  EXPECT_EQ(Pixel(639, 470), kWhite);
+  EXPECT_EQ(Pixel(0, 479), kRed);
+}
+
+TEST_F(DrawingTest, RepeatedFrameStillShowsWhatWasDrawn) {
+  // Frames equal to the last presented one are not drawn again; what the
+  // back buffer shows must not change for it.
+  auto frame = [](int r) {
+    kit::ClearScreen();
+    kit::DrawRect(0, 0, 4, 4, kit::MakeColour(r, 0, 0), 1);
+    kit::PresentFrame();
+  };
+  frame(255);
+  EXPECT_EQ(Pixel(1, 1), kRed);
+  frame(255);
+  EXPECT_EQ(Pixel(1, 1), kRed);
+  frame(0);
+  EXPECT_EQ(Pixel(1, 1), kBlack);
+  frame(255);
+  EXPECT_EQ(Pixel(1, 1), kRed);
+}
+
+TEST_F(DrawingTest, TraceRecordsStateInForce) {
+  kit::SetBlendMode(1, 400);
+  kit::SetDrawBrightness(150, 150, 150);
+  kit::DrawRect(1, 2, 3, 4, kit::MakeColour(1, 2, 3), 0);
+  const auto trace = kit::testing::FrameTrace();
+  ASSERT_EQ(trace.size(), 2u);
+  EXPECT_EQ(trace[0].kind, kit::testing::DrawKind::Clear);
+  const auto& rect = trace[1];
+  EXPECT_EQ(rect.kind, kit::testing::DrawKind::Rect);
+  EXPECT_EQ(rect.x1, 1);
+  EXPECT_EQ(rect.y2, 4);
+  EXPECT_FALSE(rect.filled);
+  EXPECT_EQ(rect.colour, 0x010203u);
+  EXPECT_EQ(rect.blendMode, 1);
+  EXPECT_EQ(rect.blendAlpha, 255);
+  EXPECT_EQ(rect.brightnessR, 150);
+}
+
+}  // namespace
