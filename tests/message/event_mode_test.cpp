@@ -113,7 +113,9 @@ TEST_F(EventModeTest, FadeInFadeOutTiming) {
     // A press during the fade-out is ignored.
     const bool press = frame == 8;
     const int alpha = textAlpha(FrameWith(press));
-    if (frame <= 51) EXPECT_EQ(alpha, 5 * (51 - frame)) << frame;
+    if (frame <= 51) {
+      EXPECT_EQ(alpha, 5 * (51 - frame)) << frame;
+    }
     EXPECT_EQ(SharedMessageState().sharedPageIndex, 0) << frame;
   }
   FrameWith(false);

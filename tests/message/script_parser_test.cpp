@@ -187,7 +187,7 @@ TEST_F(ScriptFileTest, AMissingScriptLeavesTheEventsAndStillSetsTheDefaults) {
   window_.Initialise("", 640, 480);
   EXPECT_EQ(Describe(window_), "E42{}");
   // Each Initialise adds the "no background" entry.
-  EXPECT_EQ(window_.backgrounds, std::vector<int>({0, 0, 0}));
+  EXPECT_EQ(window_.backgrounds, std::vector<int>({0, 0}));
 }
 
 }  // namespace
