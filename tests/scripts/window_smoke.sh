@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The game in a real window under Xvfb, with a window manager: one 640 x 480
+# window captioned "Velmaria"; a second copy quits at once; closing the
+# window ends the game with status 0.
+# Usage: window_smoke.sh GAME GAME_DIR
+set -euo pipefail
+game=$1
+game_dir=$2
+for tool in Xvfb xdotool wmctrl openbox; do
+  command -v "$tool" > /dev/null || { echo "missing $tool"; exit 1; }
+done
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Our own display, and our own runtime folder so the single-instance lock
+# does not meet a game the developer is playing.
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+export XDG_RUNTIME_DIR="$work"
+export SDL_AUDIODRIVER=dummy
+openbox > /dev/null 2>&1 &
+pids+=($!)
+
+cd "$game_dir"
+"$game" > "$work/first.log" 2>&1 &
+first=$!
+pids+=($first)
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^Velmaria$' 2> /dev/null | head -n1 || true)
+  [[ -n "$window" ]] && break
+  sleep 0.1
+done
+[[ -n "$window" ]] || { echo "no window captioned Velmaria"; cat "$work/first.log"; exit 1; }
+geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
+[[ "$geometry" == "640x480" ]] || { echo "window is $geometry"; exit 1; }
+
+set +e
+timeout 5 "$game" > "$work/second.log" 2>&1
+second_status=$?
+set -e
+[[ $second_status -ne 124 ]] || { echo "the second copy kept running"; exit 1; }
+[[ $second_status -ne 0 ]] || { echo "the second copy reported success"; exit 1; }
+grep -q "already running" "$work/second.log" || { echo "second copy said:"; cat "$work/second.log"; exit 1; }
+kill -0 "$first" || { echo "the first copy ended"; exit 1; }
+
+wmctrl -c Velmaria
+status=""
+for _ in $(seq 50); do
+  if ! kill -0 "$first" 2> /dev/null; then
+    wait "$first" && status=0 || status=$?
+    break
+  fi
+  sleep 0.1
+done
+[[ "$status" == "0" ]] || { echo "closing the window gave status '${status}'"; cat "$work/first.log"; exit 1; }
+echo "window: 640x480 Velmaria, second copy refused, closed with status 0"
