@@ -47,8 +47,13 @@ bool WriteSoundFile(const std::string& path, FileFormat format, int sampleRate, 
   }
   SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
   if (out == nullptr) return false;
+  // In slices: the Vorbis encoder does not take long stretches in one call.
   const sf_count_t frames = static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(channels));
-  const bool written = sf_writef_short(out, samples.data(), frames) == frames;
+  bool written = true;
+  for (sf_count_t done = 0; done < frames && written; done += 4096) {
+    const sf_count_t count = std::min<sf_count_t>(4096, frames - done);
+    written = sf_writef_short(out, samples.data() + done * channels, count) == count;
+  }
   return sf_close(out) == 0 && written;
 }
 
