@@ -4,6 +4,28 @@
 
 namespace kit::detail {
 
+namespace {
+
+// True when the operation paints every pixel of the surface opaquely, so a
+// clear right before it is wasted work.
+bool CoversSurface(const DrawOp& op, const Surface& surface) {
+  const bool opaque = op.blendMode == 0 || op.blendAlpha >= 255;
+  const bool untinted = op.brightnessR == 255 && op.brightnessG == 255 && op.brightnessB == 255;
+  if (!opaque || op.x1 > 0 || op.y1 > 0 || op.x2 < surface.width || op.y2 < surface.height) return false;
+  switch (op.kind) {
+    case testing::DrawKind::Rect:
+      return op.filled;
+    case testing::DrawKind::Image:
+    case testing::DrawKind::ImageStretched:
+      return untinted && op.bitmap != nullptr &&
+             (!op.transparent || op.bitmap->alphaKind == Bitmap::AlphaKind::Opaque);
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 DisplayList& Frame() {
   static DisplayList list;
   return list;
@@ -45,7 +67,14 @@ void DisplayList::Flush() {
   // Drawing part of a frame means the buffer no longer shows the frame
   // presented last.
   if (drawnCount_ < ops_.size()) presentedWholeFrame_ = false;
-  for (; drawnCount_ < ops_.size(); ++drawnCount_) Execute(ops_[drawnCount_]);
+  for (; drawnCount_ < ops_.size(); ++drawnCount_) {
+    const DrawOp& op = ops_[drawnCount_];
+    if (op.kind == testing::DrawKind::Clear && drawnCount_ + 1 < ops_.size() &&
+        CoversSurface(ops_[drawnCount_ + 1], surface_)) {
+      continue;
+    }
+    Execute(op);
+  }
 }
 
 bool DisplayList::PrepareToPresent() {

@@ -71,6 +71,11 @@ const std::uint32_t* BackBufferPixels();
 std::uint32_t PixelAt(int x, int y);
 // Writes the back buffer as a PNG file (UTF-8 path). False on failure.
 bool SaveBackBufferPng(const std::string& path);
+// Writes a picture of width x height pixels (0xAARRGGBB, row after row) as a
+// PNG file (UTF-8 path), for test and benchmark fixtures. Paletted keeps the
+// distinct colours in a palette (at most 256). False on failure.
+bool WritePicturePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels,
+                     bool paletted = false);
 
 // --- Draw trace -----------------------------------------------------------------
 enum class DrawKind { Clear, Rect, Image, ImageStretched, ImageRotated, Text };

@@ -31,8 +31,33 @@ std::uint32_t* Ensure(std::vector<std::uint32_t>& row, int count) {
   return row.data();
 }
 
-// dst = src * alpha + dst * (255 - alpha), per byte. Written over bytes so
+// The inner loops are built twice, for AVX2 and for any x86-64, and the
+// loader picks the one the processor runs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define VELMARIA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VELMARIA_VECTOR_CLONES
+#endif
+
+// out = src * alpha + dst * (255 - alpha), per byte. Written over bytes so
 // the vectoriser can use 16-bit lanes.
+VELMARIA_VECTOR_CLONES
+void BlendConstTo(std::uint32_t* __restrict out, const std::uint32_t* __restrict dst, const std::uint32_t* __restrict src,
+                  int count, std::uint32_t alpha) {
+  auto* o = reinterpret_cast<std::uint8_t*>(out);
+  const auto* d = reinterpret_cast<const std::uint8_t*>(dst);
+  const auto* s = reinterpret_cast<const std::uint8_t*>(src);
+  const std::uint16_t a = static_cast<std::uint16_t>(alpha);
+  const std::uint16_t inverse = static_cast<std::uint16_t>(255 - alpha);
+  const int bytes = count * 4;
+  for (int i = 0; i < bytes; ++i) {
+    std::uint16_t t = static_cast<std::uint16_t>(s[i] * a + d[i] * inverse + 128);
+    o[i] = static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+  }
+}
+
+// dst = src * alpha + dst * (255 - alpha), in place.
+VELMARIA_VECTOR_CLONES
 void BlendConst(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int count, std::uint32_t alpha) {
   auto* d = reinterpret_cast<std::uint8_t*>(dst);
   const auto* s = reinterpret_cast<const std::uint8_t*>(src);
@@ -46,14 +71,23 @@ void BlendConst(std::uint32_t* __restrict dst, const std::uint32_t* __restrict s
 }
 
 // dst = src where the source pixel is not transparent.
+VELMARIA_VECTOR_CLONES
 void SelectKeyed(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int count) {
   for (int i = 0; i < count; ++i) dst[i] = (src[i] >> 24) != 0 ? src[i] : dst[i];
 }
 
 // dst = chosen where the key pixel is not transparent.
+VELMARIA_VECTOR_CLONES
 void SelectKeyedFrom(std::uint32_t* __restrict dst, const std::uint32_t* __restrict chosen,
                      const std::uint32_t* __restrict key, int count) {
   for (int i = 0; i < count; ++i) dst[i] = (key[i] >> 24) != 0 ? chosen[i] : dst[i];
+}
+
+// out[i] = row[columns[i]]: one scaled row of a picture.
+VELMARIA_VECTOR_CLONES
+void Gather(std::uint32_t* __restrict out, const std::uint32_t* __restrict row, const int* __restrict columns,
+            int count) {
+  for (int i = 0; i < count; ++i) out[i] = row[columns[i]];
 }
 
 // Each pixel blended by its own alpha times the draw's alpha.
@@ -115,8 +149,7 @@ void CompositeSpan(std::uint32_t* dst, const std::uint32_t* src, int count, Bitm
       SelectKeyed(dst, src, count);
     } else {
       std::uint32_t* blended = Ensure(Rows().blended, count);
-      std::memcpy(blended, dst, static_cast<std::size_t>(count) * 4);
-      BlendConst(blended, src, count, a);
+      BlendConstTo(blended, dst, src, count, a);
       SelectKeyedFrom(dst, blended, src, count);
     }
     return;
@@ -254,7 +287,7 @@ void BlitBitmapScaled(Surface& surface, const Bitmap& bitmap, int x1, int y1, in
     const int sy = static_cast<int>(((2LL * (dy - y1) + 1) * bitmap.height) / (2LL * height));
     if (sy != gatheredRow) {
       const std::uint32_t* source = bitmap.pixels.data() + static_cast<std::size_t>(sy) * bitmap.width;
-      for (int i = 0; i < count; ++i) gathered[i] = source[columns[static_cast<std::size_t>(i)]];
+      Gather(gathered, source, columns.data(), count);
       gatheredRow = sy;
     }
     const std::uint32_t* span = style.Tinted() ? Tint(gathered, count, style) : gathered;

@@ -65,6 +65,49 @@ bool SaveBackBufferPng(const std::string& path) {
   return saved;
 }
 
+bool WritePicturePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels,
+                     bool paletted) {
+  if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height) return false;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return false;
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < width; ++x) row[x] = pixels[static_cast<std::size_t>(y) * width + x];
+  }
+  bool saved = false;
+  if (!paletted) {
+    saved = IMG_SavePNG(surface, path.c_str()) == 0;
+  } else if (SDL_Surface* indexed = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_INDEX8, 0)) {
+    // A palette of exactly the picture's colours, so none is approximated.
+    std::vector<SDL_Color> colours;
+    bool fits = true;
+    for (int y = 0; y < height && fits; ++y) {
+      auto* row = static_cast<std::uint8_t*>(indexed->pixels) + y * indexed->pitch;
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+        const SDL_Color c{static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p), 255};
+        std::size_t i = 0;
+        while (i < colours.size() && !(colours[i].r == c.r && colours[i].g == c.g && colours[i].b == c.b)) ++i;
+        if (i == colours.size()) {
+          if (colours.size() == 256) {
+            fits = false;
+            break;
+          }
+          colours.push_back(c);
+        }
+        row[x] = static_cast<std::uint8_t>(i);
+      }
+    }
+    if (fits) {
+      SDL_SetPaletteColors(indexed->format->palette, colours.data(), 0, static_cast<int>(colours.size()));
+      saved = IMG_SavePNG(indexed, path.c_str()) == 0;
+    }
+    SDL_FreeSurface(indexed);
+  }
+  SDL_FreeSurface(surface);
+  return saved;
+}
+
 std::vector<DrawTraceEntry> FrameTrace() { return detail::Frame().Trace(); }
 
 }  // namespace testing

@@ -233,3 +233,32 @@ TEST_F(DrawingTest, TraceRecordsStateInForce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawingTest, ClearIsSkippedOnlyUnderAnOpaqueFullScreenPicture) {
+  std::vector<std::uint32_t> full(640 * 480, kOpaqueBlue);
+  WritePng("full.png", 640, 480, full);
+  full[0] = kOpaqueGreen;  // one keyed pixel: the clear must show through it
+  WritePng("holed.png", 640, 480, full);
+  const int opaque = kit::LoadImage("full.png", 0);
+  const int holed = kit::LoadImage("holed.png", 0);
+  kit::SetClearColour(255, 0, 0);
+  kit::ClearScreen();
+  kit::DrawImage(0, 0, opaque, 1);
+  kit::PresentFrame();
+  EXPECT_EQ(Pixel(0, 0), kBlue);
+  kit::ClearScreen();
+  kit::DrawImage(0, 0, holed, 1);
+  kit::PresentFrame();
+  EXPECT_EQ(Pixel(0, 0), kRed);
+  EXPECT_EQ(Pixel(1, 0), kBlue);
+  kit::ClearScreen();
+  kit::SetBlendMode(1, 128);
+  kit::DrawImage(0, 0, opaque, 1);
+  kit::SetBlendMode(0, 0);
+  kit::PresentFrame();
+  EXPECT_EQ(Pixel(5, 5), 0x7F0080u) << "a translucent picture blends over the clear";
+}
+
+}  // namespace

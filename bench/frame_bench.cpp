@@ -1,0 +1,224 @@
+// What a frame costs the kit's software renderer: a busy battle-like frame
+// against a bare clear-and-present frame, and the time from start to the
+// first presented frame with the shipped data.
+//
+// Prints Google Benchmark's table, then a summary in milliseconds of CPU
+// time per frame and their ratio.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/frame_loop.h"
+#include "app/game_state.h"
+#include "platform/kit.h"
+#include "platform/kit_testing.h"
+
+namespace {
+
+double ThreadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+// A picture with a pattern, a keyed (pure green) border when asked.
+std::vector<std::uint32_t> Pattern(int width, int height, bool keyedBorder, std::uint32_t seed) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool border = keyedBorder && (x < width / 8 || x >= width - width / 8 || y < height / 10);
+      const std::uint32_t r = (x * 7 + seed) & 255, g = (y * 5 + seed * 3) & 255, b = ((x ^ y) + seed) & 255;
+      pixels[static_cast<std::size_t>(y) * width + x] = border ? 0xFF00FF00u : (0xFF000000u | r << 16 | g << 8 | b);
+    }
+  }
+  return pixels;
+}
+
+struct BusyScene {
+  int background = -1;
+  int title = -1;
+  int portraits[4] = {};
+  int sprites[4] = {};
+  int font18 = -1, font22 = -1, font28 = -1;
+};
+
+BusyScene& Scene() {
+  static BusyScene scene;
+  return scene;
+}
+
+void SetUpKit() {
+  const auto folder = std::filesystem::temp_directory_path() / ("velmaria-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  auto write = [&](const char* name, int width, int height, bool keyed, std::uint32_t seed) {
+    const std::string path = (folder / name).string();
+    kit::testing::WritePicturePng(path, width, height, Pattern(width, height, keyed, seed));
+    return path;
+  };
+  const std::string background = write("background.png", 640, 480, false, 1);
+  const std::string title = write("title.png", 853, 640, true, 2);
+  const std::string portrait = write("portrait.png", 96, 96, true, 3);
+  const std::string sprite = write("sprite.png", 24, 24, true, 4);
+
+  kit::testing::ResetKit();
+  kit::testing::UseHeadless(true);
+  kit::InitKit();
+  kit::SetTransparentColour(0, 255, 0);
+  BusyScene& scene = Scene();
+  // The kit reads CP932 paths; these are ASCII.
+  scene.background = kit::LoadImage(background.c_str(), 0);
+  scene.title = kit::LoadImage(title.c_str(), 0);
+  for (int i = 0; i < 4; ++i) {
+    scene.portraits[i] = kit::LoadImage(portrait.c_str(), 0);
+    scene.sprites[i] = kit::LoadImage(sprite.c_str(), 0);
+  }
+  scene.font18 = kit::CreateFont(nullptr, 18, 0, kit::kFontAntialiasedEdge, -1, 1);
+  scene.font22 = kit::CreateFont(nullptr, 22, 0, kit::kFontAntialiased);
+  scene.font28 = kit::CreateFont(nullptr, 28, 0, kit::kFontAntialiasedEdge, -1, 2);
+  std::filesystem::remove_all(folder);
+}
+
+// A clear and a present; the clear colour alternates so that every frame is
+// really drawn (a frame equal to the last one is not drawn again).
+void BareFrame(int frame) {
+  kit::SetClearColour(0, 0, frame & 1);
+  kit::ClearScreen();
+  kit::PresentFrame();
+}
+
+// What an idle screen costs: the same frame again.
+void RepeatedFrame() {
+  kit::SetClearColour(0, 0, 0);
+  kit::ClearScreen();
+  kit::PresentFrame();
+}
+
+// A battle in full swing: background, a translucent title-sized picture,
+// portraits, sprites at 6x, panels and texts, a few of which change.
+void BusyFrame(int frame) {
+  const BusyScene& scene = Scene();
+  const kit::Colour white = kit::MakeColour(255, 255, 255);
+  kit::ClearScreen();
+  kit::DrawImage(0, 0, scene.background, 1);
+  kit::SetBlendMode(1, 100);
+  kit::DrawImageRotated(320, 240, 0.75, 0.0, scene.title, 1, 0);
+  kit::SetBlendMode(0, 0);
+  for (int i = 0; i < 4; ++i) {
+    kit::DrawImageStretched(20 + 150 * i, 330, 170 + 150 * i, 480, scene.portraits[i], 1);
+    kit::DrawImageStretched(95 + 150 * i - 72, 110, 95 + 150 * i + 72, 254, scene.sprites[i], 1);
+  }
+  const int panels[10][4] = {{20, 330, 145, 145}, {170, 330, 145, 145}, {320, 330, 145, 145},
+                             {470, 330, 145, 145}, {20, 5, 600, 50},    {20, 60, 150, 70},
+                             {180, 60, 440, 100}, {10, 195, 120, 120}, {320, 10, 310, 120},
+                             {400, 200, 200, 60}};
+  for (const auto& p : panels) {
+    kit::SetBlendMode(1, 100);
+    kit::DrawRect(p[0], p[1], p[0] + p[2], p[1] + p[3], kit::MakeColour(0, 0, 100), 1);
+    kit::SetBlendMode(0, 0);
+    kit::DrawRect(p[0], p[1], p[0] + p[2], p[1] + p[3], white, 0);
+  }
+  kit::DrawTextWithFont(200, 20, "アルナはどうする?", white, scene.font22, 0, 0);
+  kit::DrawTextWithFont(40, 75, "  たたかう", white, scene.font22, 0, 0);
+  kit::DrawTextWithFont(40, 98, "  スペル", white, scene.font22, 0, 0);
+  const char* spells[6] = {"ファイア", "ブリザド", "サンダー", "ホーリー", "ダーク", "ヒール"};
+  for (int j = 0; j < 6; ++j) kit::DrawTextWithFont(230 + 205 * (j % 2), 70 + 24 * (j / 2), spells[j], white, scene.font22, 0, 0);
+  for (int i = 0; i < 4; ++i) {
+    const kit::Colour green = kit::MakeColour(200, 255, 200);
+    kit::DrawTextWithFont(30 + 150 * i, 340, "アルナ", white, scene.font22, 0, 0);
+    kit::DrawTextWithFont(30 + 150 * i, 440, "HP", green, scene.font18, kit::MakeColour(0, 0, 0), 0);
+    kit::DrawTextWithFont(30 + 150 * i, 460, "SP", green, scene.font18, kit::MakeColour(0, 0, 0), 0);
+    kit::DrawFormattedTextWithFont(60 + 150 * i, 440, green, scene.font18, "%d", 120 + i * 10);
+    kit::DrawFormattedTextWithFont(60 + 150 * i, 460, green, scene.font18, "%d", 30 + i);
+  }
+  kit::DrawFormattedTextWithFont(360, 20, white, scene.font22, "%d/%d", 2, 4);
+  // The floating numbers change every frame.
+  kit::DrawFormattedTextWithFont(100 + frame % 40, 150, kit::MakeColour(200, 0, 0), scene.font28, "%d", frame % 97);
+  kit::DrawFormattedTextWithFont(250, 150 - frame % 30, kit::MakeColour(250, 250, 0), scene.font28, "%d",
+                                 (frame * 7) % 113);
+  kit::DrawFormattedTextWithFont(400, 140, kit::MakeColour(250, 250, 0), scene.font28, "Critical!");
+  kit::PresentFrame();
+}
+
+double bareMs = 0;
+double repeatedMs = 0;
+double busyMs = 0;
+
+void BM_BareFrame(benchmark::State& state) {
+  int frame = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    const double start = ThreadCpuMilliseconds();
+    BareFrame(frame++);
+    cpu += ThreadCpuMilliseconds() - start;
+  }
+  bareMs = cpu / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BareFrame);
+
+void BM_RepeatedFrame(benchmark::State& state) {
+  double cpu = 0;
+  for (auto _ : state) {
+    const double start = ThreadCpuMilliseconds();
+    RepeatedFrame();
+    cpu += ThreadCpuMilliseconds() - start;
+  }
+  repeatedMs = cpu / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RepeatedFrame);
+
+void BM_BusyFrame(benchmark::State& state) {
+  int frame = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    const double start = ThreadCpuMilliseconds();
+    BusyFrame(frame++);
+    cpu += ThreadCpuMilliseconds() - start;
+  }
+  busyMs = cpu / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BusyFrame);
+
+// From the program's start to its first presented frame, with the shipped
+// data, headless.
+double MeasureStartUp() {
+  const auto gameFolder = std::filesystem::path(VELMARIA_BUILD_DIR) / "game";
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(gameFolder);
+  kit::testing::ResetKit();
+  kit::testing::UseHeadless(true);
+  kit::testing::SetFrameLimit(1);
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  double firstFrameMs = -1;
+  kit::testing::SetFrameHook([&](std::uint64_t frame) {
+    if (frame == 0) firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  });
+  GameState state;
+  RunGame(state);
+  kit::testing::ResetKit();
+  std::filesystem::current_path(previous);
+  return firstFrameMs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double startUpMs = MeasureStartUp();
+  SetUpKit();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  kit::EndKit();
+  std::printf("\nbare frame (clear and present): %.3f ms CPU\n", bareMs);
+  std::printf("the same frame again:           %.3f ms CPU\n", repeatedMs);
+  std::printf("busy frame:                     %.3f ms CPU\n", busyMs);
+  if (bareMs > 0) std::printf("busy / bare:                    %.1f\n", busyMs / bareMs);
+  std::printf("start to first presented frame: %.1f ms (headless, shipped data)\n", startUpMs);
+  return 0;
+}
