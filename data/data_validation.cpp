@@ -46,6 +46,14 @@ constexpr NumberColumn kSpellNumberColumns[] = {
 };
 constexpr NumberColumn kFrameCountColumn = {2, "frameCount", NumberKind::Integer};
 
+// "1 cell", "3 cells".
+std::string Count(std::size_t count, const char* one, const char* many) {
+  std::string text = std::to_string(count);
+  text += ' ';
+  text += count == 1 ? one : many;
+  return text;
+}
+
 class DataChecker {
  public:
   explicit DataChecker(const GameState& state) : state_(state) {}
@@ -68,7 +76,7 @@ class DataChecker {
 
     if (state_.characters.size() < kMinCharacters) {
       Report(kCharacterFile, 0,
-             std::to_string(state_.characters.size()) + " characters; a new game needs at least " +
+             Count(state_.characters.size(), "character", "characters") + "; a new game needs at least " +
                  std::to_string(kMinCharacters) + " for its party");
     }
     for (int rarity = kLowestRarity; rarity <= kHighestRarity; ++rarity) {
@@ -153,7 +161,7 @@ class DataChecker {
     }
     if (state_.stageTable.size() < static_cast<std::size_t>(kStageCount)) {
       Report("file/stage/", 0,
-             std::to_string(state_.stageTable.size()) + " stages were loaded; the game needs " +
+             Count(state_.stageTable.size(), "stage was", "stages were") + " loaded; the game needs " +
                  std::to_string(kStageCount) + " (stage0.csv to stage4.csv)");
     }
   }
@@ -162,7 +170,7 @@ class DataChecker {
     const CsvTable table = ReadCsv(kEndlessTierFile);
     if (table.rows.size() < kMinEndlessTiers) {
       Report(kEndlessTierFile, 0,
-             std::to_string(table.rows.size()) + " tier rows; the corridor needs at least " +
+             Count(table.rows.size(), "tier row", "tier rows") + "; the corridor needs at least " +
                  std::to_string(kMinEndlessTiers));
     }
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
@@ -189,8 +197,8 @@ class DataChecker {
   bool HasCells(std::string_view file, int line, const CsvRow& row, std::size_t needed, const char* why) {
     if (row.size() >= needed) return true;
     Report(file, line,
-           std::to_string(row.size()) + (row.size() == 1 ? " cell" : " cells") + " where " +
-               std::to_string(needed) + " are needed (" + why + "; empty cells do not count)");
+           Count(row.size(), "cell", "cells") + " where " + std::to_string(needed) + " are needed (" + why +
+               "; empty cells do not count)");
     return false;
   }
 

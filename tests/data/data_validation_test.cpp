@@ -204,8 +204,8 @@ TEST_F(DataValidationTest, RefusesEachBrokenRuleWithFileLineAndValue) {
       {"fewer than five stages loaded",
        "file/effect.csv",
        GoodFiles()["file/effect.csv"],
-       {"file/stage/: 2 stages were loaded; the game needs 5 (stage0.csv to stage4.csv)"},
-       [](GameState& state) { state.stageTable.resize(2); }},
+       {"file/stage/: 1 stage was loaded; the game needs 5 (stage0.csv to stage4.csv)"},
+       [](GameState& state) { state.stageTable.resize(1); }},
   };
 
   for (const ValidationCase& c : cases) {
