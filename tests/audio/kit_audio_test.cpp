@@ -242,6 +242,32 @@ TEST_F(KitAudioTest, StopSilencesEveryInstanceAndAPlayNotFromStartContinues) {
   }
 }
 
+// A sound first played once, stopped near its end and then continued as a
+// loop: it finishes the pass and goes on from its loop point, even when the
+// decoder of a streamed sound had already reached the end of the file.
+TEST_F(KitAudioTest, ASoundContinuedAsALoopLoopsFromWhereItStopped) {
+  for (const bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "streamed" : "decoded");
+    kit::testing::SetStreamingThresholdMilliseconds(streamed ? 0 : 60000);
+    const std::string path = streamed ? "file/s.ogg" : "file/c.wav";
+    const int frames = 2400;
+    ASSERT_TRUE(audio_test::WriteSoundFile(path, streamed ? FileFormat::kOggVorbis : FileFormat::kWav, kRate,
+                                           2, audio_test::Noise(frames, 2, 4000, 8)));
+    const Samples reference = audio_test::DecodeReference(path);
+    const int sound = kit::LoadSound(path.c_str(), 3, -1);
+    ASSERT_EQ(kit::SetSoundLoopPoint(100, sound), 0);  // frame 800
+
+    // Never played: continuing starts at the top.
+    ASSERT_EQ(kit::PlaySound(sound, kit::kPlayBackground, 0), 0);
+    EXPECT_EQ(Capture(2000), audio_test::Frames(reference, 0, 2000));
+    kit::StopSound(sound);
+    ASSERT_EQ(kit::PlaySound(sound, kit::kPlayLoop, 0), 0);
+    const Samples expected = audio_test::LoopedSequence(reference, 800, 2000 + 4000);
+    EXPECT_EQ(Capture(4000), audio_test::Frames(expected, 2000, 4000));
+    kit::StopSound(sound);
+  }
+}
+
 TEST_F(KitAudioTest, MixesSoundsAndClipsToTheSampleRange) {
   struct Case {
     std::int16_t first, second, sum;
