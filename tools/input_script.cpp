@@ -23,7 +23,11 @@ const std::map<std::string, int>& NamedKeys() {
     }
     for (int digit = 1; digit <= 9; ++digit) table[std::to_string(digit)] = 0x01 + digit;
     table["0"] = 0x0B;
-    for (int f = 1; f <= 10; ++f) table["f" + std::to_string(f)] = 0x3A + f;
+    for (int f = 1; f <= 10; ++f) {
+      std::string name = "f";
+      name += std::to_string(f);
+      table[name] = 0x3A + f;
+    }
     table["f11"] = 0x57;
     table["f12"] = 0x58;
     return table;
