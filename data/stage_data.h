@@ -1,4 +1,5 @@
-// Stages (dungeons): a name and a fixed list of enemy waves.
+// Stages (dungeons), each a name and a fixed list of enemy waves, and the
+// endless corridor, whose waves are drawn from tiers of enemies.
 #pragma once
 
 #include <memory>
@@ -41,8 +42,7 @@ void LoadStages(std::vector<std::unique_ptr<CStage>>& stageTable, const Characto
 // Appends one tier per row of mugen.csv (no header row).
 void LoadEndlessTiers(EndlessTiers& tiers, const CharactorTable& enemies);
 
-// The enemies of the corridor's next wave after `wins` wins: tier wins / 5
-// (at most 7; the last tier there is when the file has fewer), 1 to 4 copies
-// of its templates weighted 20, 40, 30, 10. Empty when there is no tier to
-// draw from.
+// The enemies of the corridor's wave after `wins` wins: 1 to 4 (weighted 20,
+// 40, 30, 10) copies of templates of tier wins / 5, at most 7 (or the last
+// tier when mugen.csv has fewer rows). Empty when that tier has no enemies.
 std::vector<std::unique_ptr<CBattleChara>> ComposeCorridorWave(const EndlessTiers& tiers, int wins);
