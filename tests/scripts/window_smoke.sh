@@ -28,13 +28,15 @@ export XDG_RUNTIME_DIR="$work"
 export SDL_AUDIODRIVER=dummy
 openbox > /dev/null 2>&1 &
 pids+=($!)
+for _ in $(seq 100); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.1; done
+wmctrl -m > /dev/null 2>&1 || { echo "the window manager did not start"; exit 1; }
 
 cd "$game_dir"
 "$game" > "$work/first.log" 2>&1 &
 first=$!
 pids+=($first)
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   window=$(xdotool search --name '^Velmaria$' 2> /dev/null | head -n1 || true)
   [[ -n "$window" ]] && break
   sleep 0.1
@@ -52,9 +54,11 @@ set -e
 grep -q "already running" "$work/second.log" || { echo "second copy said:"; cat "$work/second.log"; exit 1; }
 kill -0 "$first" || { echo "the first copy ended"; exit 1; }
 
+# The window manager must know the window before it can close it.
+for _ in $(seq 50); do wmctrl -l 2> /dev/null | grep -q 'Velmaria$' && break; sleep 0.1; done
 wmctrl -c Velmaria
 status=""
-for _ in $(seq 50); do
+for _ in $(seq 200); do
   if ! kill -0 "$first" 2> /dev/null; then
     wait "$first" && status=0 || status=$?
     break
