@@ -149,39 +149,28 @@ double bareMs = 0;
 double repeatedMs = 0;
 double busyMs = 0;
 
-void BM_BareFrame(benchmark::State& state) {
+// Runs the frame over and over; `result` gets its mean CPU time.
+template <typename DrawFrame>
+void MeasureFrames(benchmark::State& state, double& result, DrawFrame drawFrame) {
   int frame = 0;
   double cpu = 0;
   for (auto _ : state) {
     const double start = ThreadCpuMilliseconds();
-    BareFrame(frame++);
+    drawFrame(frame++);
     cpu += ThreadCpuMilliseconds() - start;
   }
-  bareMs = cpu / static_cast<double>(state.iterations());
+  result = cpu / static_cast<double>(state.iterations());
 }
+
+void BM_BareFrame(benchmark::State& state) { MeasureFrames(state, bareMs, BareFrame); }
 BENCHMARK(BM_BareFrame);
 
 void BM_RepeatedFrame(benchmark::State& state) {
-  double cpu = 0;
-  for (auto _ : state) {
-    const double start = ThreadCpuMilliseconds();
-    RepeatedFrame();
-    cpu += ThreadCpuMilliseconds() - start;
-  }
-  repeatedMs = cpu / static_cast<double>(state.iterations());
+  MeasureFrames(state, repeatedMs, [](int) { RepeatedFrame(); });
 }
 BENCHMARK(BM_RepeatedFrame);
 
-void BM_BusyFrame(benchmark::State& state) {
-  int frame = 0;
-  double cpu = 0;
-  for (auto _ : state) {
-    const double start = ThreadCpuMilliseconds();
-    BusyFrame(frame++);
-    cpu += ThreadCpuMilliseconds() - start;
-  }
-  busyMs = cpu / static_cast<double>(state.iterations());
-}
+void BM_BusyFrame(benchmark::State& state) { MeasureFrames(state, busyMs, BusyFrame); }
 BENCHMARK(BM_BusyFrame);
 
 // From the program's start to its first presented frame, with the shipped

@@ -39,11 +39,11 @@ std::uint32_t* Ensure(std::vector<std::uint32_t>& row, int count) {
 #define VELMARIA_VECTOR_CLONES
 #endif
 
-// out = src * alpha + dst * (255 - alpha), per byte. Written over bytes so
-// the vectoriser can use 16-bit lanes.
+// out = src * alpha + dst * (255 - alpha), per byte; out may be dst. Written
+// over bytes so the vectoriser can use 16-bit lanes.
 VELMARIA_VECTOR_CLONES
-void BlendConstTo(std::uint32_t* __restrict out, const std::uint32_t* __restrict dst, const std::uint32_t* __restrict src,
-                  int count, std::uint32_t alpha) {
+void BlendConstTo(std::uint32_t* out, const std::uint32_t* dst, const std::uint32_t* __restrict src, int count,
+                  std::uint32_t alpha) {
   auto* o = reinterpret_cast<std::uint8_t*>(out);
   const auto* d = reinterpret_cast<const std::uint8_t*>(dst);
   const auto* s = reinterpret_cast<const std::uint8_t*>(src);
@@ -56,18 +56,8 @@ void BlendConstTo(std::uint32_t* __restrict out, const std::uint32_t* __restrict
   }
 }
 
-// dst = src * alpha + dst * (255 - alpha), in place.
-VELMARIA_VECTOR_CLONES
-void BlendConst(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int count, std::uint32_t alpha) {
-  auto* d = reinterpret_cast<std::uint8_t*>(dst);
-  const auto* s = reinterpret_cast<const std::uint8_t*>(src);
-  const std::uint16_t a = static_cast<std::uint16_t>(alpha);
-  const std::uint16_t inverse = static_cast<std::uint16_t>(255 - alpha);
-  const int bytes = count * 4;
-  for (int i = 0; i < bytes; ++i) {
-    std::uint16_t t = static_cast<std::uint16_t>(s[i] * a + d[i] * inverse + 128);
-    d[i] = static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
-  }
+void BlendConst(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alpha) {
+  BlendConstTo(dst, dst, src, count, alpha);
 }
 
 // dst = src where the source pixel is not transparent.
