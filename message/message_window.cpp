@@ -159,13 +159,13 @@ int CMessageWindow::FindFaceImage(int faceId) const {
 }
 
 int CMessageWindow::LineX(const CWindowBox& box, const std::string& line) const {
-  if (!centreText) return ClampToInt(std::int64_t{box.x} + kTextInset);
+  if (!centreText) return ClampCoordinate(std::int64_t{box.x} + kTextInset);
   const int width = kit::MeasureText(line.c_str(), static_cast<int>(line.size()), font, 0);
-  return ClampToInt(std::int64_t{box.x} + box.width / 2 - width / 2);
+  return ClampCoordinate(std::int64_t{box.x} + box.width / 2 - width / 2);
 }
 
 int CMessageWindow::LineY(const CWindowBox& box, int index) const {
-  return ClampToInt(std::int64_t{box.y} + std::int64_t{index} * lineHeight + kTextTop);
+  return ClampCoordinate(std::int64_t{box.y} + std::int64_t{index} * lineHeight + kTextTop);
 }
 
 void CMessageWindow::DrawLines(const CWindowBox& box, const std::vector<std::string>& lines) const {
@@ -194,7 +194,7 @@ void CMessageWindow::UpdateShownGraphics(int eventPosition, int pageIndex, const
   }
   for (const CGraphic* graphic : sharedState.shownGraphics) {
     kit::SetBlendMode(1, graphic->alpha);
-    kit::DrawImage(graphic->x, graphic->y, graphic->image, 1);
+    kit::DrawImage(ClampCoordinate(graphic->x), ClampCoordinate(graphic->y), graphic->image, 1);
     kit::SetBlendMode(0, 0);
   }
   sharedState.shownEventPosition = eventPosition;
@@ -266,7 +266,7 @@ std::optional<int> CMessageWindow::DrawOptionBox(const COptionBox& optionBox) {
   for (int j = 0; j < optionCount; ++j) {
     const COption* option = optionBox.options[j];
     if (option != nullptr) {
-      kit::DrawTextWithFont(ClampToInt(left), ClampToInt(top + j * rowPitch), option->text.c_str(),
+      kit::DrawTextWithFont(ClampCoordinate(left), ClampCoordinate(top + j * rowPitch), option->text.c_str(),
                             textColour, font, 0, 0);
     }
     const bool hovered = mouseX > left && mouseX < right && mouseY > top && mouseY < bottom;
@@ -277,8 +277,8 @@ std::optional<int> CMessageWindow::DrawOptionBox(const COptionBox& optionBox) {
     const std::int64_t rowHeight = std::max<std::int64_t>(1, (std::int64_t{b.height} - 20) / optionCount);
     const std::int64_t row = std::min<std::int64_t>(optionCount - 1, (mouseY - top) / rowHeight);
     kit::SetBlendMode(1, kHighlightAlpha);
-    kit::DrawRect(ClampToInt(left), ClampToInt(top + row * rowPitch), ClampToInt(right),
-                  ClampToInt(top + row * rowPitch + 24), kit::MakeColour(255, 255, 255), 1);
+    kit::DrawRect(ClampCoordinate(left), ClampCoordinate(top + row * rowPitch), ClampCoordinate(right),
+                  ClampCoordinate(top + row * rowPitch + 24), kit::MakeColour(255, 255, 255), 1);
     kit::SetBlendMode(0, 0);
     if (mouseHold[0] == 1) {
       acceptAdvance = true;
@@ -295,11 +295,11 @@ void CMessageWindow::DrawFace(int faceId) const {
   const std::int64_t x = faceBox.x;
   const std::int64_t y = faceBox.y;
   if (stretchFace) {
-    kit::DrawImageStretched(ClampToInt(x + kFaceInset), ClampToInt(y + kFaceInset),
-                            ClampToInt(x + faceBox.width - kFaceInset),
-                            ClampToInt(y + faceBox.height - kFaceInset), image, 1);
+    kit::DrawImageStretched(ClampCoordinate(x + kFaceInset), ClampCoordinate(y + kFaceInset),
+                            ClampCoordinate(x + faceBox.width - kFaceInset),
+                            ClampCoordinate(y + faceBox.height - kFaceInset), image, 1);
   } else {
-    kit::DrawImageRotated(ClampToInt(x + faceBox.width / 2), ClampToInt(y + faceBox.height / 2), 1.0, 0.0,
-                          image, 1, 0);
+    kit::DrawImageRotated(ClampCoordinate(x + faceBox.width / 2), ClampCoordinate(y + faceBox.height / 2),
+                          1.0, 0.0, image, 1, 0);
   }
 }

@@ -3,6 +3,7 @@
 // and face boxes, and the boxes a script's "<w>" lines make.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/kit.h"
@@ -23,10 +24,12 @@ class CWindowBox {
   int borderWidth = 0;
 };
 
-// Boxes can come from a script, so their sums are worked out wide and brought
-// back into the int range instead of overflowing.
-constexpr int ClampToInt(std::int64_t value) {
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int>(value);
+// Boxes and pictures can come from a script and sit anywhere. Whatever the
+// window hands the kit is kept within this many pixels of the origin, far off
+// any screen, so that neither its own sums nor the kit's (a position plus a
+// size) can overflow.
+constexpr std::int64_t kCoordinateLimit = std::int64_t{1} << 28;
+
+constexpr int ClampCoordinate(std::int64_t value) {
+  return static_cast<int>(std::clamp(value, -kCoordinateLimit, kCoordinateLimit));
 }

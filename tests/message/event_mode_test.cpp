@@ -332,6 +332,27 @@ TEST_F(EventModeTest, PicturesBackgroundsAndFaces) {
   EXPECT_EQ(rotated[0].scale, 1.0);
 }
 
+TEST_F(EventModeTest, ScriptPositionsFarOffTheScreenReachTheKitClamped) {
+  const int red = MakeImage("red.png", 200);
+  window_.faces = {{red, 1}};
+  ParseScriptLines({"<event>0", "<face>-1", "<w>2147483647,-2147483648,2147483647,100,-1,-1",
+                    "<g>0,2147483647,-2147483648,-1", "text"},
+                   window_);
+  Start(0);
+  const std::vector<DrawTraceEntry> trace = FrameWith(false);
+  constexpr int kFar = 1 << 28;
+  const std::vector<DrawTraceEntry> pictures = Only(trace, DrawKind::Image);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(std::vector<int>({pictures[0].x1, pictures[0].y1}), std::vector<int>({kFar, -kFar}));
+  const std::vector<DrawTraceEntry> rects = Only(trace, DrawKind::Rect);
+  ASSERT_FALSE(rects.empty());
+  EXPECT_EQ(std::vector<int>({rects[0].x1, rects[0].y1, rects[0].x2, rects[0].y2}),
+            std::vector<int>({kFar, -kFar, kFar, -kFar}));
+  const std::vector<DrawTraceEntry> texts = Only(trace, DrawKind::Text);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(std::vector<int>({texts[0].x1, texts[0].y1}), std::vector<int>({kFar, -kFar}));
+}
+
 TEST_F(EventModeTest, ShownPicturesDoNotOutliveTheirWindow) {
   const int red = MakeImage("red.png", 200);
   {
