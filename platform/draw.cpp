@@ -22,6 +22,16 @@ struct DrawState {
   int brightnessR = 255, brightnessG = 255, brightnessB = 255;
 };
 
+// Coordinates far off screen are held at this distance, so that no sum the
+// kit makes with them can overflow.
+constexpr double kFarAway = 1 << 28;
+
+int Coordinate(double value) {
+  if (!(value > -kFarAway)) return static_cast<int>(-kFarAway);  // also NaN
+  if (value > kFarAway) return static_cast<int>(kFarAway);
+  return static_cast<int>(value);
+}
+
 DrawState& State() {
   static DrawState state;
   return state;
@@ -49,6 +59,8 @@ std::uint32_t Brighten(std::uint32_t colour) {
 }
 
 int DrawTextImpl(int x, int y, std::string_view text, Colour colour, int font, Colour edgeColour) {
+  x = Coordinate(x);
+  y = Coordinate(y);
   const TextImage* image = RenderText(font, text, Brighten(colour), Brighten(edgeColour));
   if (image == nullptr) return -1;
   DrawOp op = MakeOp(testing::DrawKind::Text);
@@ -114,10 +126,10 @@ int SetDrawBrightness(int r, int g, int b) {
 
 int DrawRect(int x1, int y1, int x2, int y2, Colour colour, int filled) {
   DrawOp op = MakeOp(testing::DrawKind::Rect);
-  op.x1 = x1;
-  op.y1 = y1;
-  op.x2 = x2;
-  op.y2 = y2;
+  op.x1 = detail::Coordinate(x1);
+  op.y1 = detail::Coordinate(y1);
+  op.x2 = detail::Coordinate(x2);
+  op.y2 = detail::Coordinate(y2);
   op.colour = colour;
   op.filled = filled != 0;
   Frame().Add(op);
@@ -128,10 +140,10 @@ int DrawImage(int x, int y, int image, int transparent) {
   const detail::Bitmap* bitmap = detail::FindImage(image);
   if (bitmap == nullptr) return -1;
   DrawOp op = MakeOp(testing::DrawKind::Image);
-  op.x1 = x;
-  op.y1 = y;
-  op.x2 = x + bitmap->width;
-  op.y2 = y + bitmap->height;
+  op.x1 = detail::Coordinate(x);
+  op.y1 = detail::Coordinate(y);
+  op.x2 = detail::Coordinate(static_cast<double>(op.x1) + bitmap->width);
+  op.y2 = detail::Coordinate(static_cast<double>(op.y1) + bitmap->height);
   op.handle = image;
   op.transparent = transparent != 0;
   op.bitmap = bitmap;
@@ -143,10 +155,10 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparen
   const detail::Bitmap* bitmap = detail::FindImage(image);
   if (bitmap == nullptr) return -1;
   DrawOp op = MakeOp(testing::DrawKind::ImageStretched);
-  op.x1 = x1;
-  op.y1 = y1;
-  op.x2 = x2;
-  op.y2 = y2;
+  op.x1 = detail::Coordinate(x1);
+  op.y1 = detail::Coordinate(y1);
+  op.x2 = detail::Coordinate(x2);
+  op.y2 = detail::Coordinate(y2);
   op.handle = image;
   op.transparent = transparent != 0;
   op.bitmap = bitmap;
@@ -160,10 +172,10 @@ int DrawImageRotated(int centreX, int centreY, double scale, double angle, int i
   if (bitmap == nullptr || !(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(angle)) return -1;
   DrawOp op = MakeOp(testing::DrawKind::ImageRotated);
   // The covered rectangle of the unturned picture, centred on the point.
-  op.x1 = static_cast<int>(std::floor(centreX - bitmap->width * scale / 2.0 + 0.5));
-  op.y1 = static_cast<int>(std::floor(centreY - bitmap->height * scale / 2.0 + 0.5));
-  op.x2 = op.x1 + static_cast<int>(std::floor(bitmap->width * scale + 0.5));
-  op.y2 = op.y1 + static_cast<int>(std::floor(bitmap->height * scale + 0.5));
+  op.x1 = detail::Coordinate(std::floor(centreX - bitmap->width * scale / 2.0 + 0.5));
+  op.y1 = detail::Coordinate(std::floor(centreY - bitmap->height * scale / 2.0 + 0.5));
+  op.x2 = detail::Coordinate(op.x1 + std::floor(bitmap->width * scale + 0.5));
+  op.y2 = detail::Coordinate(op.y1 + std::floor(bitmap->height * scale + 0.5));
   op.handle = image;
   op.transparent = transparent != 0;
   op.mirrored = mirrored != 0;

@@ -290,6 +290,8 @@ void ReleaseFonts() {
   store.defaultFont = 0;
   if (store.ttfReady) TTF_Quit();
   store.ttfReady = false;
+  if (!store.fontFiles.empty()) FcFini();
+  store.fontFiles.clear();
 }
 
 }  // namespace detail

@@ -308,10 +308,10 @@ void BlitBitmapRotated(Surface& surface, const Bitmap& bitmap, double centreX, d
   const double sine = std::sin(angle);
   const double extentX = std::abs(halfWidth * cosine) + std::abs(halfHeight * sine);
   const double extentY = std::abs(halfWidth * sine) + std::abs(halfHeight * cosine);
-  const int xa = std::max(static_cast<int>(std::floor(centreX - extentX)), 0);
-  const int xb = std::min(static_cast<int>(std::ceil(centreX + extentX)), surface.width);
-  const int ya = std::max(static_cast<int>(std::floor(centreY - extentY)), 0);
-  const int yb = std::min(static_cast<int>(std::ceil(centreY + extentY)), surface.height);
+  const int xa = static_cast<int>(std::clamp(std::floor(centreX - extentX), 0.0, static_cast<double>(surface.width)));
+  const int xb = static_cast<int>(std::clamp(std::ceil(centreX + extentX), 0.0, static_cast<double>(surface.width)));
+  const int ya = static_cast<int>(std::clamp(std::floor(centreY - extentY), 0.0, static_cast<double>(surface.height)));
+  const int yb = static_cast<int>(std::clamp(std::ceil(centreY + extentY), 0.0, static_cast<double>(surface.height)));
   for (int dy = ya; dy < yb; ++dy) {
     for (int dx = xa; dx < xb; ++dx) {
       const double px = dx + 0.5 - centreX;

@@ -9,4 +9,6 @@ jobs=$(nproc)
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
 "$root/scripts/setup.sh" "$root/build-sanitize" -DVELMARIA_SANITIZE=ON -DVELMARIA_BENCH=OFF
+export LSAN_OPTIONS="suppressions=$root/tests/lsan_suppressions.txt:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd "$root/build-sanitize" && ctest --output-on-failure -j "$jobs")

@@ -1,6 +1,8 @@
 // The drawing rules the game relies on, checked on the back buffer's pixels.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "kit/kit_fixture.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
@@ -259,6 +261,29 @@ TEST_F(DrawingTest, ClearIsSkippedOnlyUnderAnOpaqueFullScreenPicture) {
   kit::SetBlendMode(0, 0);
   kit::PresentFrame();
   EXPECT_EQ(Pixel(5, 5), 0x7F0080u) << "a translucent picture blends over the clear";
+}
+
+}  // namespace
+
+namespace {
+
+// Regression: a picture drawn near the int limit overflowed the kit's sums.
+TEST_F(DrawingTest, FarOffCoordinatesDrawNothingAndNeverOverflow) {
+  WritePng("dot.png", 3, 3, std::vector<std::uint32_t>(9, kOpaqueWhite));
+  const int image = kit::LoadImage("dot.png", 0);
+  const int font = kit::CreateFont(nullptr, 16, 0, kit::kFontAntialiasedEdge, -1, 2);
+  const int big = std::numeric_limits<int>::max();
+  const int small = std::numeric_limits<int>::min();
+  kit::DrawImage(big - 1, big - 1, image, 1);
+  kit::DrawImage(small, small, image, 0);
+  kit::DrawImageStretched(small, small, big, big, image, 1);
+  kit::DrawImageRotated(big, small, 1e12, 0.0, image, 1, 0);
+  kit::DrawImageRotated(0, 0, 1e12, 0.5, image, 1, 1);
+  kit::DrawRect(small, small, big, big, kit::MakeColour(255, 0, 0), 0);
+  kit::DrawTextWithFont(big, big, "x", kit::MakeColour(255, 255, 255), font, 0, 0);
+  kit::PresentFrame();
+  // Only the stretched picture and the turned one cover the screen.
+  EXPECT_EQ(Pixel(320, 240), kWhite);
 }
 
 }  // namespace
