@@ -7,6 +7,7 @@
 #include "app/game_state.h"
 #include "app/input_sampling.h"
 #include "app/scene_table.h"
+#include "audio/se_controller.h"
 #include "audio/sound_tables.h"
 #include "battle/battle_main.h"
 #include "data/data_validation.h"
@@ -110,6 +111,9 @@ void RunFrame(GameState& state, SceneTable& scenes) {
 }
 
 int RunGame(GameState& state) {
+  // The effect list is class-wide; a tool that runs the game twice in one
+  // process must not hear the first run's handles.
+  CSe_Controller::Clear();
   ConfigureKitBeforeWindow();
   if (kit::InitKit() == -1) return -1;
   ConfigureKitAfterWindow();
