@@ -157,6 +157,11 @@ TEST_F(FrameLoopTest, ConfirmedRowHandsOverToTheBattleInTheSameFrame) {
     ASSERT_EQ(battle.combatants.size(), 4u);
     EXPECT_EQ(battle.combatants[0]->name, "member3") << "party slot order";
     EXPECT_EQ(battle.combatants[3]->hp, 12);
+    // The game's own texts are CP932 bytes: the banner asks what the first
+    // member does.
+    ASSERT_FALSE(battle.bannerWindow.directPage.empty());
+    EXPECT_EQ(battle.bannerWindow.directPage[0].lines[0],
+              "member3\x82\xCD\x82\xC7\x82\xA4\x82\xB7\x82\xE9\x3F");
   }
 }
 
