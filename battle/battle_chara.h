@@ -9,6 +9,16 @@ struct CharactorData;
 struct CSpell;
 
 struct CBattleChara {
+  // A combatant counts as alive while it has 1 HP or more.
+  bool IsAlive() const { return hp >= 1; }
+  // Takes damage (a heal is a negative amount; a "heal" spell always heals),
+  // keeps hp within 0 to maxHp, applies the guard break of "gbreak", and
+  // brings every buff level back into -3 to 3.
+  void ApplyAmount(const CSpell& spell, int amount);
+  // "warcry" raises the attack level, "barrier" the defence level, each to at
+  // most 4 (the next ApplyAmount brings them back to 3).
+  void ApplyBuffSpell(const CSpell& spell);
+
   bool isEnemy = false;
   std::string name;
   int maxHp = 0;
