@@ -50,6 +50,8 @@ struct GameState {
   int bestStreak = 0;
   std::vector<CMember> roster;
   std::array<int, kPartySize> party{0, 1, 2, 3};
+  // Set once the first-time roster has been made, so it is made once a run.
+  bool firstRosterMade = false;
 
   // Master tables, built at start-up and never changed afterwards.
   std::vector<std::unique_ptr<CharactorData>> characters;

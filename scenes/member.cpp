@@ -2,13 +2,16 @@
 
 #include "app/game_state.h"
 
+bool IsCharacterIndex(const GameState& state, int charaIndex) {
+  return charaIndex >= 0 && charaIndex < static_cast<int>(state.characters.size());
+}
+
 CMember MakeMember(const GameState& state, int charaIndex, bool inParty) {
   CMember member;
   member.inParty = inParty;
   member.charaIndex = charaIndex;
-  // An index outside the table (a hand-edited save file) keeps rarity 0
-  // instead of reading past the table.
-  if (charaIndex >= 0 && charaIndex < static_cast<int>(state.characters.size())) {
+  // An index outside the table keeps rarity 0 instead of reading past it.
+  if (IsCharacterIndex(state, charaIndex)) {
     member.rarity = state.characters[static_cast<std::size_t>(charaIndex)]->rarity;
   }
   return member;
@@ -20,4 +23,5 @@ void SetUpFirstRoster(GameState& state) {
     state.roster.push_back(MakeMember(state, i, true));
     state.party[static_cast<std::size_t>(i)] = i;
   }
+  state.firstRosterMade = true;
 }

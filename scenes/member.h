@@ -13,4 +13,8 @@ struct CMember {
 CMember MakeMember(const GameState& state, int charaIndex, bool inParty);
 
 // The roster of a new game: the first four characters, all in the party.
+// Marks the state so that the organiser does not make it a second time.
 void SetUpFirstRoster(GameState& state);
+
+// Whether charaIndex names a record of the character table.
+bool IsCharacterIndex(const GameState& state, int charaIndex);
