@@ -76,6 +76,10 @@ bool SaveBackBufferPng(const std::string& path);
 // distinct colours in a palette (at most 256). False on failure.
 bool WritePicturePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels,
                      bool paletted = false);
+// Writes a picture of width x height pixels (0x00RRGGBB, row after row) as a
+// JPEG file (UTF-8 path) at the given quality (1 to 100). False on failure.
+bool WritePictureJpeg(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels,
+                      int quality);
 
 // --- Draw trace -----------------------------------------------------------------
 enum class DrawKind { Clear, Rect, Image, ImageStretched, ImageRotated, Text };

@@ -2,6 +2,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+
 #include "platform/display_list.h"
 #include "platform/kit_state.h"
 #include "platform/kit_testing.h"
@@ -104,6 +106,25 @@ bool WritePicturePng(const std::string& path, int width, int height, const std::
     }
     SDL_FreeSurface(indexed);
   }
+  SDL_FreeSurface(surface);
+  return saved;
+}
+
+bool WritePictureJpeg(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels,
+                      int quality) {
+  if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height) return false;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+  if (surface == nullptr) return false;
+  for (int y = 0; y < height; ++y) {
+    auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+      row[3 * x] = static_cast<std::uint8_t>(p >> 16);
+      row[3 * x + 1] = static_cast<std::uint8_t>(p >> 8);
+      row[3 * x + 2] = static_cast<std::uint8_t>(p);
+    }
+  }
+  const bool saved = IMG_SaveJPG(surface, path.c_str(), std::clamp(quality, 1, 100)) == 0;
   SDL_FreeSurface(surface);
   return saved;
 }
