@@ -81,9 +81,18 @@ std::string FormatSaveFile(const SaveFileContents& contents) {
 }
 
 bool SaveData::Load(GameState& state) {
+  // Something else in the file's place (a folder) counts as no file.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(kSaveFileName, error)) return false;
   std::ifstream in(kSaveFileName, std::ios::binary);
   if (!in) return false;
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return false;
+  }
+  if (in.bad()) return false;
   const std::optional<SaveFileContents> contents = ParseSaveFile(bytes);
   if (!contents) return false;
 
