@@ -143,7 +143,7 @@ std::vector<std::string> SceneTest::Texts(const std::vector<kit::testing::DrawTr
   return texts;
 }
 
-void SceneTest::Press(std::initializer_list<int> keys) {
+void SceneTest::Press(const std::vector<int>& keys) {
   state_.keyHoldCount.fill(0);
   for (int key : keys) state_.keyHoldCount[static_cast<std::size_t>(key)] = 1;
 }

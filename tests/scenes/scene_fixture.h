@@ -39,7 +39,7 @@ class SceneTest : public ::testing::Test {
 
   // Sets the shared hold counters as the frame loop would on a frame where
   // exactly these keys were first pressed (every other counter 0).
-  void Press(std::initializer_list<int> keys);
+  void Press(const std::vector<int>& keys);
 
   GameState state_;
 

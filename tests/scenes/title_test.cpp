@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +25,10 @@ constexpr int kKeySpace = 0x39;
 
 // "file/graphic/title/タイトルNN.png" as the file system spells it.
 std::string TitleFramePath(int number) {
-  const std::string folder = reinterpret_cast<const char*>(u8"file/graphic/title/タイトル");
-  return folder + (number < 10 ? "0" : "") + std::to_string(number) + ".png";
+  char path[64];
+  std::snprintf(path, sizeof path, "%s%02d.png",
+                reinterpret_cast<const char*>(u8"file/graphic/title/タイトル"), number);
+  return path;
 }
 
 class TitleTest : public SceneTest {
