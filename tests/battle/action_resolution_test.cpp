@@ -1,15 +1,17 @@
 // What an action does: the amount formula, heals and buffs on a combatant,
 // critical hits, all-target spells, retargeting, the enemies' choice and the
 // floating numbers.
+#include "battle/action_resolution.h"
+
 #include <limits>
 
-#include "battle/action_resolution.h"
 #include "tests/battle/battle_fixture.h"
 
 namespace battle_test {
 namespace {
 
-CBattleChara Chara(int attack, int magic, int defence = 0, int spirit = 0, const std::string& weakness = "none") {
+CBattleChara Chara(int attack, int magic, int defence = 0, int spirit = 0,
+                   const std::string& weakness = "none") {
   CBattleChara chara;
   chara.maxHp = chara.hp = 100;
   chara.attack = attack;
@@ -48,26 +50,65 @@ TEST_F(BattleTest, ComputeAmountFollowsTheFormula) {
   const Case cases[] = {
       {"plain physical", Chara(10, 0), Chara(0, 0), Spell("none", 1.0f, 0.0f), {0, 0}, 150},
       {"highest physical factor", Chara(10, 0), Chara(0, 0), Spell("none", 1.0f, 0.0f), {3, 0}, 180},
-      {"one point of defence takes an eighth", Chara(10, 0), Chara(0, 0, 1), Spell("none", 1.0f, 0.0f), {0, 0}, 131},
+      {"one point of defence takes an eighth",
+       Chara(10, 0),
+       Chara(0, 0, 1),
+       Spell("none", 1.0f, 0.0f),
+       {0, 0},
+       131},
       {"two points, step by step", Chara(10, 0), Chara(0, 0, 2), Spell("none", 1.0f, 0.0f), {0, 0}, 114},
       {"defence 3 at level -3 counts 0", Chara(10, 0), guardBroken, Spell("none", 1.0f, 0.0f), {0, 0}, 150},
-      {"negative defence adds nothing", Chara(10, 0), Chara(0, 0, -2), Spell("none", 1.0f, 0.0f), {0, 0}, 150},
+      {"negative defence adds nothing",
+       Chara(10, 0),
+       Chara(0, 0, -2),
+       Spell("none", 1.0f, 0.0f),
+       {0, 0},
+       150},
       {"attack level counts one for one", buffed, Chara(0, 0), Spell("none", 1.0f, 0.0f), {0, 0}, 180},
       {"magic with spirit", Chara(0, 10), Chara(0, 0, 0, 1), Spell("fire", 0.0f, 1.5f), {0, 2}, 223},
       {"spirit level counts", Chara(0, 10), spiritUp, Spell("fire", 0.0f, 1.5f), {0, 2}, 223},
-      {"first draw is physical, second magic", Chara(10, 20), Chara(0, 0), Spell("none", 1.0f, 1.0f), {3, 1}, 500},
-      {"heal ignores the target", Chara(10, 20), Chara(0, 0, 100, 100, "heal"), Spell("heal", 0.5f, 1.0f),
-       {1, 3}, 440},
-      {"weakness doubles before truncation", Chara(10, 0), Chara(0, 0, 2, 0, "fire"), Spell("fire", 1.0f, 0.0f),
-       {0, 0}, 229},
-      {"other element, no doubling", Chara(10, 0), Chara(0, 0, 2, 0, "ice"), Spell("fire", 1.0f, 0.0f),
-       {0, 0}, 114},
-      {"'none' is never a weakness", Chara(10, 0), Chara(0, 0, 0, 0, "none"), Spell("none", 1.0f, 0.0f),
-       {0, 0}, 150},
+      {"first draw is physical, second magic",
+       Chara(10, 20),
+       Chara(0, 0),
+       Spell("none", 1.0f, 1.0f),
+       {3, 1},
+       500},
+      {"heal ignores the target",
+       Chara(10, 20),
+       Chara(0, 0, 100, 100, "heal"),
+       Spell("heal", 0.5f, 1.0f),
+       {1, 3},
+       440},
+      {"weakness doubles before truncation",
+       Chara(10, 0),
+       Chara(0, 0, 2, 0, "fire"),
+       Spell("fire", 1.0f, 0.0f),
+       {0, 0},
+       229},
+      {"other element, no doubling",
+       Chara(10, 0),
+       Chara(0, 0, 2, 0, "ice"),
+       Spell("fire", 1.0f, 0.0f),
+       {0, 0},
+       114},
+      {"'none' is never a weakness",
+       Chara(10, 0),
+       Chara(0, 0, 0, 0, "none"),
+       Spell("none", 1.0f, 0.0f),
+       {0, 0},
+       150},
       {"zero rates deal nothing", Chara(50, 50), Chara(0, 0), Spell("none", 0.0f, 0.0f), {3, 3}, 0},
-      {"huge stats stay within int", Chara(2000000000, 0), Chara(0, 0), Spell("none", 1000.0f, 0.0f), {3, 0},
+      {"huge stats stay within int",
+       Chara(2000000000, 0),
+       Chara(0, 0),
+       Spell("none", 1000.0f, 0.0f),
+       {3, 0},
        kMax},
-      {"huge defence leaves nothing", Chara(10, 0), Chara(0, 0, 2000000000), Spell("none", 1.0f, 0.0f), {0, 0},
+      {"huge defence leaves nothing",
+       Chara(10, 0),
+       Chara(0, 0, 2000000000),
+       Spell("none", 1.0f, 0.0f),
+       {0, 0},
        0},
   };
   for (const Case& c : cases) {

@@ -136,8 +136,9 @@ class BattleTest : public ::testing::Test {
   }
 
   const CSpell& AddSpell(const std::string& name, const std::string& id, int cost, const std::string& element,
-                         float physicalRate, float magicRate, bool allTargets, const std::string& effectName = "",
-                         const std::string& soundName = "", const std::string& description = "") {
+                         float physicalRate, float magicRate, bool allTargets,
+                         const std::string& effectName = "", const std::string& soundName = "",
+                         const std::string& description = "") {
     auto spell = std::make_unique<CSpell>();
     spell->name = name;
     spell->id = id;

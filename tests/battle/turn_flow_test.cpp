@@ -61,8 +61,8 @@ TEST_F(TurnFlowTest, ATurnRunsEveryActionInEightyTwoFrames) {
       enemyHp = At(4).hp;
     }
   }
-  EXPECT_EQ(messages, (std::vector<std::string>{"Aのたたかう!", "Bのたたかう!", "Cのたたかう!", "Dのたたかう!",
-                                                "E1のたたかう!"}));
+  EXPECT_EQ(messages, (std::vector<std::string>{"Aのたたかう!", "Bのたたかう!", "Cのたたかう!",
+                                                "Dのたたかう!", "E1のたたかう!"}));
   ASSERT_EQ(starts.size(), 5u);
   EXPECT_EQ(starts[0], 20) << "the first action waits 20 frames";
   for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_EQ(starts[i] - starts[i - 1], 82);
@@ -182,7 +182,7 @@ TEST_F(TurnFlowTest, SpellListMovesInTwoColumnsAndChecksTheCost) {
     int expectedCursor;
   };
   // Entries: 0 1 / 2 3 / 4.
-  const Step steps[] = {{kKeyDown, 2}, {kKeyDown, 4}, {kKeyDown, 4}, {kKeyRight, 4}, {kKeyUp, 2},
+  const Step steps[] = {{kKeyDown, 2},  {kKeyDown, 4}, {kKeyDown, 4}, {kKeyRight, 4}, {kKeyUp, 2},
                         {kKeyRight, 3}, {kKeyLeft, 2}, {kKeyUp, 0},   {kKeyUp, 0},    {kKeyLeft, 1}};
   for (const Step& step : steps) {
     Frame({step.key});
@@ -326,7 +326,7 @@ TEST_F(TurnFlowTest, AFallenCombatantIsSkippedAndAWonWaveDropsTheRestOfTheTurn) 
   const int stage = AddStage({{Record("E1", weak, true), Record("E2", weak, true)}});
   SortieToFirstCommand(stage, Party({Stats{1000, 10, 10, 0, 0, 0, 5, 0}}));
   for (int i = 0; i < 4; ++i) Fight();  // A and B on E1, C and D (retargeted) on E2
-  At(1).hp = 0;                          // B falls before its turn
+  At(1).hp = 0;                         // B falls before its turn
   std::vector<std::string> messages;
   while (battle_->phase < CBattleMain::kPhaseVictory) {
     const Phase before = battle_->phase;
@@ -357,7 +357,8 @@ TEST_F(TurnFlowTest, TheLastWaveOfAStagePlaysItsOwnMusic) {
     int stage = CBattleMain::kEndlessStage;
     battle_->endlessTiers.clear();
     battle_->endlessTiers.emplace_back();
-    battle_->endlessTiers.back().push_back(std::make_unique<CBattleChara>(MakeBattleChara(*enemy, 0, 0, true)));
+    battle_->endlessTiers.back().push_back(
+        std::make_unique<CBattleChara>(MakeBattleChara(*enemy, 0, 0, true)));
     if (c.waves > 0) stage = AddStage(std::vector<std::vector<const CharactorData*>>(c.waves, {enemy}));
     Sortie(stage, Party());
     EXPECT_EQ(PlayingMusic(), 0) << c.what;
