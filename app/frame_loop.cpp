@@ -12,8 +12,10 @@
 #include "battle/battle_main.h"
 #include "data/data_validation.h"
 #include "data/game_data.h"
+#include "data/save_data.h"
 #include "platform/kit.h"
-#include "scenes/member.h"
+#include "scenes/home_scene.h"
+#include "scenes/organiser.h"
 
 #ifndef VELMARIA_ARCHIVE_KEY
 #define VELMARIA_ARCHIVE_KEY ""
@@ -139,13 +141,21 @@ int RunGame(GameState& state) {
   battle->PrepareSortie(1, state.characters[0].get(), state.characters[1].get(), state.characters[2].get(),
                         state.characters[3].get());
 
+  CSTM home(state);
+
   SceneTable scenes;
   scenes.battle = battle.get();
+  scenes.home = &home;
 
+  // A new game: 400 gold, no corridor record, the first four characters as
+  // the roster and the party (made by the organiser the first time one is
+  // made). A save file replaces all of it.
   state.sceneId = kSceneTitle;
   state.money = kStartMoney;
   state.bestStreak = 0;
-  SetUpFirstRoster(state);
+  { COrganize firstRoster(state); }
+  SaveData().Load(state);
+
   SwitchBgm(state, kBgmMenu);
 
   while (kit::PumpMessages() == 0) RunFrame(state, scenes);
