@@ -92,6 +92,8 @@ std::optional<SpriteSource> ParseSprite(const std::string& text, const std::stri
         return std::nullopt;
       }
       source.palette[key] = colour;
+    } else if (command == "palette" && words.size() == 2) {
+      source.paletteFiles.push_back(words[1]);
     } else if ((command == "layer" && (words.size() == 2 || words.size() == 4 || words.size() == 5)) ||
                (command == "map" && (words.size() == 1 || words.size() == 3))) {
       SpriteLayer layer;
@@ -160,6 +162,12 @@ std::optional<SpriteSource> LoadSpriteAt(const std::filesystem::path& path, int 
   if (dependencies != nullptr) dependencies->push_back(path.string());
   std::optional<SpriteSource> source = ParseSprite(text.str(), path.string(), error);
   if (!source) return std::nullopt;
+  for (const std::string& other : source->paletteFiles) {
+    std::optional<SpriteSource> colours = LoadSpriteAt(path.parent_path() / other, depth + 1, error, dependencies);
+    if (!colours) return std::nullopt;
+    // The file's own colours win over borrowed ones.
+    source->palette.insert(colours->palette.begin(), colours->palette.end());
+  }
   for (SpriteLayer& layer : source->layers) {
     if (layer.path.empty()) continue;
     std::optional<SpriteSource> inner = LoadSpriteAt(path.parent_path() / layer.path, depth + 1, error, dependencies);

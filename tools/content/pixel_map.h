@@ -5,6 +5,8 @@
 //   size 30 30            the picture's size (default: the first map's)
 //   scale 5               every pixel becomes 5 x 5 in the written file
 //   colour H a05a2c       palette entry; "key" paints the transparent green
+//   palette other.txt     takes the colours of another source that this
+//                         file does not set itself (a character's colours)
 //   layer parts/hair.txt 2 0 [flip]
 //                         another source painted here, offset, mirrored;
 //                         this file's colours override the layer's own
@@ -42,6 +44,7 @@ struct SpriteSource {
   int height = 0;
   int scale = 1;
   std::map<char, std::uint32_t> palette;  // kTransparent paints the key
+  std::vector<std::string> paletteFiles;  // colours taken from other sources
   std::vector<SpriteLayer> layers;
 };
 

@@ -25,7 +25,7 @@ std::optional<StereoBuffer> RenderSoundEffect(const std::string& text, const std
     double pitch, start, gate;
   };
   std::vector<Planned> planned;
-  double length = 0, wet = 0, size = 0.3;
+  double length = 0, wet = 0, size = 0.3, peak = 0.8;
   std::istringstream in(text);
   std::string line;
   int lineNumber = 0;
@@ -41,6 +41,8 @@ std::optional<StereoBuffer> RenderSoundEffect(const std::string& text, const std
     if (words.empty()) continue;
     if (words[0] == "length" && words.size() == 2) {
       if (!ToNumber(words[1], length) || length <= 0 || length > 10) return fail("length must be above 0 and at most 10 s");
+    } else if (words[0] == "peak" && words.size() == 2) {
+      if (!ToNumber(words[1], peak) || peak <= 0 || peak > 1) return fail("peak must be above 0 and at most 1");
     } else if (words[0] == "reverb" && words.size() == 3) {
       if (!ToNumber(words[1], wet) || !ToNumber(words[2], size)) return fail("reverb takes two numbers");
     } else if ((words[0] == "voice" && words.size() >= 4) || (words[0] == "arpeggio" && words.size() >= 6)) {
@@ -56,7 +58,7 @@ std::optional<StereoBuffer> RenderSoundEffect(const std::string& text, const std
           ParseVoice(std::vector<std::string>(words.begin() + static_cast<long>(voiceAt), words.end()), voiceError);
       if (!voice) return fail(voiceError);
       if (!arpeggio) {
-        if (voice->frequency <= 0) return fail("a voice needs freq=");
+        if (voice->frequency <= 0 && voice->wave != Wave::kNoise) return fail("a voice needs freq=");
         planned.push_back({*voice, 0, start, gate});
         continue;
       }
@@ -87,7 +89,7 @@ std::optional<StereoBuffer> RenderSoundEffect(const std::string& text, const std
     out.samples[2 * at] *= gain;
     out.samples[2 * at + 1] *= gain;
   }
-  Normalise(out, 0.8);
+  Normalise(out, peak);
   return out;
 }
 

@@ -47,7 +47,10 @@ struct Oscillator {
         const double duty = std::clamp(p.duty, 0.05, 0.95);
         value = phase < duty ? 1.0 : -1.0;
         value += PolyBlep(phase, dt);
-        value -= PolyBlep(std::fmod(phase + 1.0 - duty, 1.0), dt);
+        double shifted = phase + 1.0 - duty;
+        if (shifted >= 1.0) shifted -= 1.0;
+        value -= PolyBlep(shifted, dt);
+        value -= 2 * duty - 1;  // a narrow pulse is mostly low: keep it centred on zero
         break;
       }
       case Wave::kTriangle:
@@ -173,7 +176,8 @@ std::optional<VoiceParams> ParseVoice(const std::vector<std::string>& words, std
 }
 
 void RenderVoice(const VoiceParams& p, double pitch, double startFrame, double gateSeconds, StereoBuffer& out) {
-  const double base = p.frequency > 0 ? p.frequency : pitch;
+  // Noise has no pitch of its own; its colour comes from the filters.
+  const double base = p.frequency > 0 ? p.frequency : p.wave == Wave::kNoise && pitch <= 0 ? 1000.0 : pitch;
   if (base <= 0 || out.Frames() == 0) return;
   const double length = gateSeconds + p.release;
   const auto frames = static_cast<long>(length * kSampleRate) + 1;
@@ -184,24 +188,39 @@ void RenderVoice(const VoiceParams& p, double pitch, double startFrame, double g
   main.noise = p.seed * 747796405u + 1;
   second.noise = p.seed * 2891336453u + 7;
   second.phase = 0.37;
-  double low1 = 0, low2 = 0, highIn = 0, highOut = 0;
+  double low1 = 0, low2 = 0, highIn = 0, highOut = 0, lowCoefficient = 0;
+  double vibratoFactor = 1.0, envelopeNow = 0, envelopeStep = 0;
+  const double detuneRatio = std::exp2(p.detune / 1200.0);
   const double highCoefficient = p.highpass > 0 ? 1.0 / (1.0 + kTwoPi * p.highpass / kSampleRate) : 0;
   const long size = static_cast<long>(out.Frames());
   for (long i = 0; i < frames; ++i) {
     const long at = first + i;
     if (at >= size) break;
     const double t = i / static_cast<double>(kSampleRate);
-    double frequency = base * std::pow(p.sweep, std::min(t / p.sweepTime, 1.0));
-    if (p.vibrato > 0 && t > p.vibratoDelay) {
-      const double depth = p.vibrato * std::min(1.0, (t - p.vibratoDelay) / 0.2);
-      frequency *= std::pow(2.0, depth * std::sin(kTwoPi * p.vibratoRate * t) / 12.0);
+    double frequency = p.sweep == 1.0 ? base : base * std::pow(p.sweep, std::min(t / p.sweepTime, 1.0));
+    // Vibrato and envelope change slowly: both are worked out every 16
+    // samples (the envelope in straight steps between), which keeps the
+    // generator quick.
+    if (i % 16 == 0) {
+      vibratoFactor = 1.0;
+      if (p.vibrato > 0 && t > p.vibratoDelay) {
+        const double depth = p.vibrato * std::min(1.0, (t - p.vibratoDelay) / 0.2);
+        vibratoFactor = std::exp2(depth * std::sin(kTwoPi * p.vibratoRate * t) / 12.0);
+      }
+      envelopeNow = Envelope(p, t, gateSeconds);
+      envelopeStep = (Envelope(p, t + 16.0 / kSampleRate, gateSeconds) - envelopeNow) / 16.0;
     }
+    frequency *= vibratoFactor;
     double value = main.Next(p, frequency);
-    if (p.detune != 0) value = 0.5 * (value + second.Next(p, frequency * std::pow(2.0, p.detune / 1200.0)));
+    if (p.detune != 0) value = 0.5 * (value + second.Next(p, frequency * detuneRatio));
     if (p.cutoff > 0) {
-      const double end = p.cutoffEnd > 0 ? p.cutoffEnd : p.cutoff;
-      const double cutoff = p.cutoff * std::pow(end / p.cutoff, std::min(t / std::max(length, 1e-3), 1.0));
-      const double a = 1.0 - std::exp(-kTwoPi * std::min(cutoff, 18000.0) / kSampleRate);
+      // The filter moves slowly: its coefficient is refreshed every 32 samples.
+      if (i % 32 == 0) {
+        const double end = p.cutoffEnd > 0 ? p.cutoffEnd : p.cutoff;
+        const double cutoff = p.cutoff * std::pow(end / p.cutoff, std::min(t / std::max(length, 1e-3), 1.0));
+        lowCoefficient = 1.0 - std::exp(-kTwoPi * std::min(cutoff, 18000.0) / kSampleRate);
+      }
+      const double a = lowCoefficient;
       low1 += a * (value - low1);
       low2 += a * (low1 - low2);
       value = low2;
@@ -211,7 +230,7 @@ void RenderVoice(const VoiceParams& p, double pitch, double startFrame, double g
       highIn = value;
       value = highOut;
     }
-    value *= Envelope(p, t, gateSeconds);
+    value *= envelopeNow + envelopeStep * (i % 16);
     if (at < 0) continue;
     out.samples[2 * at] += static_cast<float>(value * left);
     out.samples[2 * at + 1] += static_cast<float>(value * right);
@@ -240,7 +259,7 @@ void ApplyReverb(StereoBuffer& buffer, double wet, double size) {
         const float output = cell;
         combLow[c] = static_cast<float>(output * (1 - damping) + combLow[c] * damping);
         cell = static_cast<float>(input + combLow[c] * feedback);
-        combAt[c] = (combAt[c] + 1) % combs[c].size();
+        if (++combAt[c] == combs[c].size()) combAt[c] = 0;
         sum += output;
       }
       for (std::size_t a = 0; a < allPasses.size(); ++a) {
@@ -248,7 +267,7 @@ void ApplyReverb(StereoBuffer& buffer, double wet, double size) {
         const float delayed = cell;
         cell = sum + delayed * 0.5f;
         sum = delayed - sum;
-        allPassAt[a] = (allPassAt[a] + 1) % allPasses[a].size();
+        if (++allPassAt[a] == allPasses[a].size()) allPassAt[a] = 0;
       }
       buffer.samples[2 * i + side] += static_cast<float>(sum * wet);
     }

@@ -60,8 +60,7 @@ void RenderVoice(const VoiceParams& params, double pitch, double startFrame, dou
 // `size` 0 to 1 setting the length of its tail.
 void ApplyReverb(StereoBuffer& buffer, double wet, double size);
 
-// Scales so the loudest sample is at `peak` and rounds the corners of
-// anything above it softly. Silence stays silence.
+// Scales so the loudest sample is at `peak`. Silence stays silence.
 void Normalise(StereoBuffer& buffer, double peak);
 
 }  // namespace content
