@@ -14,8 +14,11 @@
 #include "data/game_data.h"
 #include "data/save_data.h"
 #include "platform/kit.h"
+#include "scenes/dungeon_select.h"
 #include "scenes/home_scene.h"
 #include "scenes/organiser.h"
+#include "scenes/recruitment.h"
+#include "scenes/title.h"
 
 #ifndef VELMARIA_ARCHIVE_KEY
 #define VELMARIA_ARCHIVE_KEY ""
@@ -142,10 +145,14 @@ int RunGame(GameState& state) {
                         state.characters[3].get());
 
   CSTM home(state);
+  CKENBURO dungeonSelect(state);
+  CALPHA recruitment(state);
 
   SceneTable scenes;
   scenes.battle = battle.get();
   scenes.home = &home;
+  scenes.dungeonSelect = &dungeonSelect;
+  scenes.recruitment = &recruitment;
 
   // A new game: 400 gold, no corridor record, the first four characters as
   // the roster and the party (made by the organiser the first time one is
@@ -157,6 +164,9 @@ int RunGame(GameState& state) {
   SaveData().Load(state);
 
   SwitchBgm(state, kBgmMenu);
+  // The title's pictures are also the backdrop of the home screens.
+  CTitle title(state);
+  scenes.title = &title;
 
   while (kit::PumpMessages() == 0) RunFrame(state, scenes);
 
