@@ -377,5 +377,52 @@ TEST_F(TurnFlowTest, TheLastWaveOfAStagePlaysItsOwnMusic) {
   }
 }
 
+TEST_F(TurnFlowTest, APartyWithAMissingRecordFightsWithTheOthers) {
+  const int stage = OneWaveStage(2);
+  const auto party = Party();
+  battle_->PrepareSortie(stage, party[0], party[1], nullptr, party[3]);
+  battle_->Start();
+  ASSERT_TRUE(RunUntilPhase(CBattleMain::kPhaseCommand));
+  ASSERT_EQ(battle_->PartySlots(), 3);
+  ASSERT_EQ(battle_->combatants.size(), 5u);
+  EXPECT_EQ(battle_->enemyRowX, 245) << "the row still holds two enemies centred";
+  Frame({kKeyZ});
+  EXPECT_EQ(battle_->targetCursor, 3) << "the enemies start after the three members";
+  Frame({kKeyZ});
+  Fight();
+  Fight();
+  EXPECT_EQ(battle_->phase, CBattleMain::kPhaseActionPause);
+  EXPECT_EQ(battle_->actionQueue.size(), 5u);
+  for (int slot = 0; slot < 3; ++slot) At(slot).hp = 0;
+  Frame();
+  EXPECT_EQ(battle_->phase, CBattleMain::kPhaseDefeat);
+
+  // No member at all: the sortie is lost at once.
+  battle_->PrepareSortie(stage, nullptr, nullptr, nullptr, nullptr);
+  battle_->Start();
+  Frame();
+  EXPECT_EQ(battle_->phase, CBattleMain::kPhaseDefeat);
+}
+
+TEST_F(TurnFlowTest, WithoutTheBasicAttackTheMembersWhoChoseItAreSkipped) {
+  const int stage = OneWaveStage();
+  SortieToFirstCommand(stage, Party());
+  state_.spellTable.clear();  // the data check refuses such data at start-up
+  for (int i = 0; i < 4; ++i) Fight();
+  ASSERT_EQ(battle_->phase, CBattleMain::kPhaseActionPause);
+  EXPECT_EQ(At(0).action, nullptr);
+  std::vector<std::string> messages;
+  for (int frame = 0; frame < 200 && battle_->phase != CBattleMain::kPhaseCommand; ++frame) {
+    const Phase before = battle_->phase;
+    Frame();
+    if (before == CBattleMain::kPhaseActionPause && battle_->phase == CBattleMain::kPhaseActionStart) {
+      messages.push_back(Banner());
+    }
+  }
+  EXPECT_TRUE(messages.empty()) << "nobody has an action to perform";
+  EXPECT_EQ(battle_->phase, CBattleMain::kPhaseCommand);
+  EXPECT_EQ(Banner(), "Aはどうする?");
+}
+
 }  // namespace
 }  // namespace battle_test
