@@ -84,7 +84,8 @@ bool Run(const std::vector<std::string>& args, std::string& error) {
       return false;
     }
     for (int frame = 0; frame < frames; ++frame) {
-      if (!Write(args[2 + static_cast<std::size_t>(frame)], content::PaintTitleFrame(frame, frames), error)) return false;
+      if (!Write(args[2 + static_cast<std::size_t>(frame)], content::PaintTitleFrame(frame, frames), error))
+        return false;
     }
     return true;
   }
@@ -98,7 +99,8 @@ bool Run(const std::vector<std::string>& args, std::string& error) {
     }
     const auto score = content::ParseScore(text, args[1], error);
     if (!score) return false;
-    return content::WriteSound(args[3], content::RenderScore(*score, content::LoopFrameOf(loopMilliseconds)), error);
+    return content::WriteSound(args[3], content::RenderScore(*score, content::LoopFrameOf(loopMilliseconds)),
+                               error);
   }
   if (command == "sound" && args.size() == 3) {
     std::string text;

@@ -14,7 +14,7 @@ constexpr double kCentre = kEffectGrid / 2.0;
 
 // A diagonal blade of light sweeping across, then thinning away.
 void PaintSlash(Picture& p, const EffectStyle& s, double t, Dice& dice) {
-  const double reach = std::min(1.0, t * 2.2);
+  const double reach = std::min(1.0, 0.2 + t * 2.2);
   const double thickness = t < 0.5 ? 5.0 : 5.0 * (1.0 - (t - 0.5) * 1.8);
   for (int pass = 0; pass < 3; ++pass) {
     const std::uint32_t colour = pass == 0 ? s.dark : pass == 1 ? s.mid : s.bright;
@@ -47,7 +47,7 @@ void PaintSlash(Picture& p, const EffectStyle& s, double t, Dice& dice) {
 
 // A star-shaped impact that pops out and fades to a ring of sparks.
 void PaintBurst(Picture& p, const EffectStyle& s, double t, Dice& dice) {
-  const double grow = t < 0.35 ? t / 0.35 : 1.0;
+  const double grow = t < 0.35 ? 0.3 + 0.7 * t / 0.35 : 1.0;
   const double fade = t < 0.35 ? 1.0 : 1.0 - (t - 0.35) / 0.65;
   const int spikes = 8;
   for (int pass = 0; pass < 3; ++pass) {
@@ -79,7 +79,8 @@ void PaintFlame(Picture& p, const EffectStyle& s, double t, Dice& dice, int fram
     const double shrink = 1.0 - pass * 0.3;
     for (int i = 0; i < tongues; ++i) {
       const double base = kCentre + (i - 2) * 6.5;
-      const double height = (14 + 8 * std::sin(frame * 1.7 + i * 2.1)) * size * shrink + (i == 2 ? 8 * size : 0);
+      const double height =
+          (14 + 8 * std::sin(frame * 1.7 + i * 2.1)) * size * shrink + (i == 2 ? 8 * size : 0);
       const double width = 6.5 * size * shrink;
       const double sway = 2.5 * std::sin(frame * 0.9 + i);
       const double bottom = 40 - pass * 2;
@@ -124,7 +125,8 @@ void PaintFrost(Picture& p, const EffectStyle& s, double t, Dice& dice) {
       const double a = dice.Range(0, 2 * kPi), r = 4 + burst * dice.Range(10, 22);
       const double x = kCentre + r * std::cos(a), y = 28 + r * std::sin(a) * 0.8;
       const double size = 2.2 * (1 - burst) + 0.7;
-      FillPolygon(p, {x, y - size, x + size * 0.7, y, x, y + size, x - size * 0.7, y}, i % 2 ? s.bright : s.mid);
+      FillPolygon(p, {x, y - size, x + size * 0.7, y, x, y + size, x - size * 0.7, y},
+                  i % 2 ? s.bright : s.mid);
     }
   }
   for (int i = 0; i < 5; ++i) {
@@ -147,7 +149,8 @@ void PaintBolt(Picture& p, const EffectStyle& s, double t, Dice& dice, int frame
   for (int pass = 0; pass < 3; ++pass) {
     const std::uint32_t colour = pass == 0 ? s.dark : pass == 1 ? s.mid : s.bright;
     const double width = (flicker ? 4.5 : 3.5) - pass * 1.3;
-    for (std::size_t i = 1; i < xs.size(); ++i) FillLine(p, xs[i - 1], ys[i - 1], xs[i], ys[i], width, colour);
+    for (std::size_t i = 1; i < xs.size(); ++i)
+      FillLine(p, xs[i - 1], ys[i - 1], xs[i], ys[i], width, colour);
   }
   // Side branches.
   for (std::size_t i = 2; i + 1 < xs.size(); i += 2) {
@@ -242,7 +245,8 @@ void PaintAura(Picture& p, const EffectStyle& s, double t, Dice& dice, int frame
 
 }  // namespace
 
-std::optional<EffectStyle> FindEffectStyle(const std::string& text, const std::string& name, std::string& error) {
+std::optional<EffectStyle> FindEffectStyle(const std::string& text, const std::string& name,
+                                           std::string& error) {
   std::istringstream in(text);
   std::string line;
   int lineNumber = 0;
@@ -267,21 +271,30 @@ Picture PaintEffectFrame(const EffectStyle& style, int frame, int frames) {
   Picture p(kEffectGrid, kEffectGrid);
   const double t = frames > 1 ? frame / static_cast<double>(frames - 1) : 0.5;
   Dice dice(static_cast<std::uint32_t>(frame * 7919 + 17));
-  if (style.painter == "slash") PaintSlash(p, style, t, dice);
-  else if (style.painter == "burst") PaintBurst(p, style, t, dice);
-  else if (style.painter == "flame") PaintFlame(p, style, t, dice, frame);
-  else if (style.painter == "frost") PaintFrost(p, style, t, dice);
-  else if (style.painter == "bolt") PaintBolt(p, style, t, dice, frame);
-  else if (style.painter == "radiance") PaintRadiance(p, style, t, dice);
-  else if (style.painter == "void") PaintVoid(p, style, t, dice);
-  else if (style.painter == "bloom") PaintBloom(p, style, t, dice);
-  else if (style.painter == "aura") PaintAura(p, style, t, dice, frame);
+  if (style.painter == "slash")
+    PaintSlash(p, style, t, dice);
+  else if (style.painter == "burst")
+    PaintBurst(p, style, t, dice);
+  else if (style.painter == "flame")
+    PaintFlame(p, style, t, dice, frame);
+  else if (style.painter == "frost")
+    PaintFrost(p, style, t, dice);
+  else if (style.painter == "bolt")
+    PaintBolt(p, style, t, dice, frame);
+  else if (style.painter == "radiance")
+    PaintRadiance(p, style, t, dice);
+  else if (style.painter == "void")
+    PaintVoid(p, style, t, dice);
+  else if (style.painter == "bloom")
+    PaintBloom(p, style, t, dice);
+  else if (style.painter == "aura")
+    PaintAura(p, style, t, dice, frame);
   return p;
 }
 
 std::optional<Picture> PaintEffectStrip(const EffectStyle& style, int frames, std::string& error) {
-  static const char* const kPainters[] = {"slash", "burst", "flame", "frost", "bolt",
-                                          "radiance", "void", "bloom", "aura"};
+  static const char* const kPainters[] = {"slash",    "burst", "flame", "frost", "bolt",
+                                          "radiance", "void",  "bloom", "aura"};
   bool known = false;
   for (const char* painter : kPainters) known = known || style.painter == painter;
   if (!known) {

@@ -21,7 +21,8 @@ struct EffectStyle {
 };
 
 // The style of the named effect in the text of effects.txt.
-std::optional<EffectStyle> FindEffectStyle(const std::string& text, const std::string& name, std::string& error);
+std::optional<EffectStyle> FindEffectStyle(const std::string& text, const std::string& name,
+                                           std::string& error);
 
 // One frame (0 to frames - 1) at grid size, transparent around the shape.
 Picture PaintEffectFrame(const EffectStyle& style, int frame, int frames);

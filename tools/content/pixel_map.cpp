@@ -31,7 +31,8 @@ std::string Where(const std::string& name, int line) { return name + ":" + std::
 
 }  // namespace
 
-std::optional<SpriteSource> ParseSprite(const std::string& text, const std::string& name, std::string& error) {
+std::optional<SpriteSource> ParseSprite(const std::string& text, const std::string& name,
+                                        std::string& error) {
   SpriteSource source;
   std::istringstream in(text);
   std::string line;
@@ -163,14 +164,16 @@ std::optional<SpriteSource> LoadSpriteAt(const std::filesystem::path& path, int 
   std::optional<SpriteSource> source = ParseSprite(text.str(), path.string(), error);
   if (!source) return std::nullopt;
   for (const std::string& other : source->paletteFiles) {
-    std::optional<SpriteSource> colours = LoadSpriteAt(path.parent_path() / other, depth + 1, error, dependencies);
+    std::optional<SpriteSource> colours =
+        LoadSpriteAt(path.parent_path() / other, depth + 1, error, dependencies);
     if (!colours) return std::nullopt;
     // The file's own colours win over borrowed ones.
     source->palette.insert(colours->palette.begin(), colours->palette.end());
   }
   for (SpriteLayer& layer : source->layers) {
     if (layer.path.empty()) continue;
-    std::optional<SpriteSource> inner = LoadSpriteAt(path.parent_path() / layer.path, depth + 1, error, dependencies);
+    std::optional<SpriteSource> inner =
+        LoadSpriteAt(path.parent_path() / layer.path, depth + 1, error, dependencies);
     if (!inner) return std::nullopt;
     layer.loaded.push_back(std::move(*inner));
   }
@@ -187,8 +190,8 @@ std::optional<SpriteSource> LoadSpriteAt(const std::filesystem::path& path, int 
 
 // Paints a source's layers into target at (x, y), colours looked up first in
 // the outer palettes (innermost last) so an outer file recolours its layers.
-bool Paint(const SpriteSource& source, std::vector<const std::map<char, std::uint32_t>*> palettes, Picture& target,
-           int x, int y, bool flipped, std::string& error) {
+bool Paint(const SpriteSource& source, std::vector<const std::map<char, std::uint32_t>*> palettes,
+           Picture& target, int x, int y, bool flipped, std::string& error) {
   palettes.push_back(&source.palette);
   for (const SpriteLayer& layer : source.layers) {
     const int layerX = flipped ? x + source.width - layer.x : x + layer.x;

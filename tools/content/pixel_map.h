@@ -31,8 +31,8 @@ namespace content {
 struct SpriteSource;
 
 struct SpriteLayer {
-  std::vector<std::string> rows;    // a map of this file, or
-  std::string path;                 // another source file (resolved by LoadSprite)
+  std::vector<std::string> rows;     // a map of this file, or
+  std::string path;                  // another source file (resolved by LoadSprite)
   std::vector<SpriteSource> loaded;  // that file, once loaded (zero or one entry)
   int x = 0;
   int y = 0;

@@ -15,7 +15,8 @@ std::uint32_t Dice::Next() {
 
 double Dice::Unit() { return (Next() >> 8) / 16777216.0; }
 
-void FillWhere(Picture& picture, std::uint32_t colour, const std::function<bool(double x, double y)>& inside) {
+void FillWhere(Picture& picture, std::uint32_t colour,
+               const std::function<bool(double x, double y)>& inside) {
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       if (inside(x + 0.5, y + 0.5)) picture.Set(x, y, colour);
@@ -29,8 +30,10 @@ void FillDisc(Picture& picture, double cx, double cy, double radius, std::uint32
 
 void FillEllipse(Picture& picture, double cx, double cy, double rx, double ry, std::uint32_t colour) {
   if (rx <= 0 || ry <= 0) return;
-  const int x0 = std::max(0, static_cast<int>(cx - rx) - 1), x1 = std::min(picture.width, static_cast<int>(cx + rx) + 2);
-  const int y0 = std::max(0, static_cast<int>(cy - ry) - 1), y1 = std::min(picture.height, static_cast<int>(cy + ry) + 2);
+  const int x0 = std::max(0, static_cast<int>(cx - rx) - 1),
+            x1 = std::min(picture.width, static_cast<int>(cx + rx) + 2);
+  const int y0 = std::max(0, static_cast<int>(cy - ry) - 1),
+            y1 = std::min(picture.height, static_cast<int>(cy + ry) + 2);
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
       const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
@@ -46,7 +49,8 @@ void FillRing(Picture& picture, double cx, double cy, double inner, double outer
   });
 }
 
-void FillLine(Picture& picture, double x0, double y0, double x1, double y1, double width, std::uint32_t colour) {
+void FillLine(Picture& picture, double x0, double y0, double x1, double y1, double width,
+              std::uint32_t colour) {
   const double half = width / 2;
   const int left = std::max(0, static_cast<int>(std::min(x0, x1) - half) - 1);
   const int right = std::min(picture.width, static_cast<int>(std::max(x0, x1) + half) + 2);

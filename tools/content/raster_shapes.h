@@ -28,7 +28,8 @@ void FillDisc(Picture& picture, double cx, double cy, double radius, std::uint32
 void FillEllipse(Picture& picture, double cx, double cy, double rx, double ry, std::uint32_t colour);
 void FillRing(Picture& picture, double cx, double cy, double inner, double outer, std::uint32_t colour);
 // A thick segment with round ends.
-void FillLine(Picture& picture, double x0, double y0, double x1, double y1, double width, std::uint32_t colour);
+void FillLine(Picture& picture, double x0, double y0, double x1, double y1, double width,
+              std::uint32_t colour);
 // A convex or concave polygon (even-odd rule); points as x0, y0, x1, y1, ...
 void FillPolygon(Picture& picture, const std::vector<double>& points, std::uint32_t colour);
 

@@ -47,7 +47,9 @@ Picture PaintBattleField() {
   for (int y = 0; y < 60; ++y) {
     for (int x = 0; x < p.width; ++x) {
       const double t = y / 60.0;
-      p.Set(x, y, t < 0.7 ? Dithered(skyTop, skyLow, t / 0.7, x, y) : Dithered(skyLow, glow, (t - 0.7) / 0.3, x, y));
+      p.Set(
+          x, y,
+          t < 0.7 ? Dithered(skyTop, skyLow, t / 0.7, x, y) : Dithered(skyLow, glow, (t - 0.7) / 0.3, x, y));
     }
   }
   Dice dice(7);
@@ -88,7 +90,9 @@ Picture PaintTitleFrame(int frame, int frames) {
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
       const double t = y / 120.0;
-      p.Set(x, y, t < 0.6 ? Dithered(top, middle, t / 0.6, x, y) : Dithered(middle, horizon, (t - 0.6) / 0.4, x, y));
+      p.Set(
+          x, y,
+          t < 0.6 ? Dithered(top, middle, t / 0.6, x, y) : Dithered(middle, horizon, (t - 0.6) / 0.4, x, y));
     }
   }
   // Stars twinkle, each on its own phase within the loop.
@@ -149,8 +153,8 @@ Picture PaintTitleFrame(int frame, int frames) {
   p.FillRect(98, 128, 12, 16, PackRgb(Hex(0x0a0a18)));
   FillEllipse(p, 104, 128, 6, 5, PackRgb(Hex(0x0a0a18)));
   // Lit windows flicker gently.
-  const int windows[][2] = {{74, 96}, {130, 96}, {74, 112}, {130, 112}, {102, 80}, {102, 94},
-                            {84, 114}, {90, 114}, {116, 114}, {122, 114}};
+  const int windows[][2] = {{74, 96},  {130, 96}, {74, 112}, {130, 112}, {102, 80},
+                            {102, 94}, {84, 114}, {90, 114}, {116, 114}, {122, 114}};
   int index = 0;
   for (const auto& w : windows) {
     const double glowLevel = 0.75 + 0.25 * std::sin(phase * (index % 2 + 1) + index * 1.3);
@@ -166,7 +170,8 @@ Picture PaintTitleFrame(int frame, int frames) {
   }
   for (int i = 0; i < 12; ++i) {
     const double angle = phase + i * 2.1;
-    const double x = dice.Range(10, 204) + 3 * std::cos(angle), y = dice.Range(152, 176) + 2 * std::sin(angle * 2);
+    const double x = dice.Range(10, 204) + 3 * std::cos(angle),
+                 y = dice.Range(152, 176) + 2 * std::sin(angle * 2);
     if (std::sin(phase + i) > -0.3) p.Set(static_cast<int>(x), static_cast<int>(y), PackRgb(Hex(0xd8ff90)));
   }
   return ScaleNearest(p, 4);

@@ -59,9 +59,11 @@ std::optional<Score> ParseScore(const std::string& text, const std::string& name
       }
       if (!(score.tempo >= 20 && score.tempo <= 400)) return fail("tempo must be 20 to 400");
     } else if (command == "meter" && words.size() == 2) {
-      if (!ParseInt(words[1], score.meter) || score.meter < 1 || score.meter > 16) return fail("meter must be 1 to 16");
+      if (!ParseInt(words[1], score.meter) || score.meter < 1 || score.meter > 16)
+        return fail("meter must be 1 to 16");
     } else if (command == "intro" && words.size() == 2) {
-      if (!ParseInt(words[1], score.introBars) || score.introBars < 1) return fail("intro must be 1 bar or more");
+      if (!ParseInt(words[1], score.introBars) || score.introBars < 1)
+        return fail("intro must be 1 bar or more");
     } else if (command == "reverb" && words.size() == 3) {
       try {
         score.reverbWet = std::stod(words[1]);
@@ -91,7 +93,8 @@ std::optional<Score> ParseScore(const std::string& text, const std::string& name
       for (std::size_t i = 2; i < words.size(); ++i) {
         const std::string& word = words[i];
         const std::size_t slash = word.find('/');
-        if (slash != std::string::npos && (!ParseInt(word.substr(slash + 1), length) || length < 1 || length > 256)) {
+        if (slash != std::string::npos &&
+            (!ParseInt(word.substr(slash + 1), length) || length < 1 || length > 256)) {
           return fail("length of '" + word + "' must be 1 to 256 sixteenths");
         }
         PatternNote note;
@@ -126,12 +129,14 @@ std::optional<Score> ParseScore(const std::string& text, const std::string& name
         }
         const std::size_t star = word.find('*');
         if (star != std::string::npos) {
-          if (!ParseInt(word.substr(star + 1), repeat) || repeat < 1 || repeat > 64) return fail("bad repeat in '" + word + "'");
+          if (!ParseInt(word.substr(star + 1), repeat) || repeat < 1 || repeat > 64)
+            return fail("bad repeat in '" + word + "'");
           word = word.substr(0, star);
         }
         const std::size_t shift = word.find_first_of("+-");
         if (shift != std::string::npos) {
-          if (!ParseInt(word.substr(shift), transpose) || std::abs(transpose) > 24) return fail("bad transposition in '" + word + "'");
+          if (!ParseInt(word.substr(shift), transpose) || std::abs(transpose) > 24)
+            return fail("bad transposition in '" + word + "'");
           word = word.substr(0, shift);
         }
         const auto pattern = patterns.find(word);
@@ -139,7 +144,8 @@ std::optional<Score> ParseScore(const std::string& text, const std::string& name
         for (int r = 0; r < repeat; ++r) {
           for (const PatternNote& note : pattern->second) {
             for (const double pitch : note.pitches) {
-              score.notes.push_back({words[1], pitch * std::pow(2.0, transpose / 12.0), step, note.lengthSteps});
+              score.notes.push_back(
+                  {words[1], pitch * std::pow(2.0, transpose / 12.0), step, note.lengthSteps});
             }
             step += note.lengthSteps;
           }
@@ -165,33 +171,45 @@ std::optional<Score> ParseScore(const std::string& text, const std::string& name
   return score;
 }
 
-long LoopFrameOf(int milliseconds) { return static_cast<long>(static_cast<long long>(milliseconds) * kSampleRate / 1000); }
+long LoopFrameOf(int milliseconds) {
+  return static_cast<long>(static_cast<long long>(milliseconds) * kSampleRate / 1000);
+}
 
 StereoBuffer RenderScore(const Score& score, long loopFrame) {
   const double stepFrames = static_cast<double>(loopFrame) / score.IntroSteps();
   const int bodySteps = score.totalSteps - score.IntroSteps();
   const auto bodyFrames = static_cast<long>(std::lround(bodySteps * stepFrames));
-  // The intro, then the body twice: the second pass has the tails of the
-  // first running into it exactly as a loop would, and the echo has settled.
-  StereoBuffer timeline;
-  timeline.Resize(static_cast<std::size_t>(loopFrame + 2 * bodyFrames));
   const double stepSeconds = stepFrames / kSampleRate;
+  // The body is rendered round a ring: a note still sounding at its end
+  // carries on at its start, exactly as it will when the track loops. The
+  // intro is rendered straight; what of it would run past the loop point is
+  // left out, since the intro ends on the body's last bar and the ring
+  // already holds those same tails.
+  StereoBuffer intro, body;
+  intro.Resize(static_cast<std::size_t>(loopFrame));
+  body.Resize(static_cast<std::size_t>(bodyFrames));
   for (const ScoreNote& note : score.notes) {
     const auto instrument = std::find_if(score.instruments.begin(), score.instruments.end(),
                                          [&](const Instrument& i) { return i.name == note.instrument; });
     const double gate = note.lengthSteps * stepSeconds * 0.92;
-    const int passes = note.startStep < score.IntroSteps() ? 1 : 2;
-    for (int pass = 0; pass < passes; ++pass) {
-      const double start = note.startStep * stepFrames + pass * bodyFrames;
-      for (const VoiceParams& voice : instrument->voices) RenderVoice(voice, note.pitch, start, gate, timeline);
+    const bool inIntro = note.startStep < score.IntroSteps();
+    const double start = (note.startStep - (inIntro ? 0 : score.IntroSteps())) * stepFrames;
+    for (const VoiceParams& voice : instrument->voices) {
+      RenderVoice(voice, note.pitch, start, gate, inIntro ? intro : body, !inIntro);
     }
   }
-  ApplyReverb(timeline, score.reverbWet, score.reverbSize);
+  ApplyReverb(intro, score.reverbWet, score.reverbSize);
+  // The room's echo wraps too: it runs over the body's last seconds first,
+  // so it is already ringing with them when the body begins.
+  const std::size_t warmUp = std::min<std::size_t>(body.Frames(), 6 * kSampleRate);
+  StereoBuffer echo;
+  echo.samples.assign(body.samples.end() - static_cast<long>(2 * warmUp), body.samples.end());
+  echo.samples.insert(echo.samples.end(), body.samples.begin(), body.samples.end());
+  ApplyReverb(echo, score.reverbWet, score.reverbSize);
   StereoBuffer track;
-  track.Resize(static_cast<std::size_t>(loopFrame + bodyFrames));
-  std::copy(timeline.samples.begin(), timeline.samples.begin() + 2 * loopFrame, track.samples.begin());
-  std::copy(timeline.samples.begin() + 2 * (loopFrame + bodyFrames), timeline.samples.end(),
-            track.samples.begin() + 2 * loopFrame);
+  track.samples = std::move(intro.samples);
+  track.samples.insert(track.samples.end(), echo.samples.begin() + static_cast<long>(2 * warmUp),
+                       echo.samples.end());
   Normalise(track, 0.89);
   return track;
 }

@@ -32,8 +32,8 @@ namespace content {
 
 struct ScoreNote {
   std::string instrument;
-  double pitch = 0;      // Hz; 0 for a hit
-  int startStep = 0;     // sixteenths from the start
+  double pitch = 0;   // Hz; 0 for a hit
+  int startStep = 0;  // sixteenths from the start
   int lengthSteps = 1;
 };
 

@@ -19,7 +19,8 @@ bool ToNumber(const std::string& text, double& value) {
 
 }  // namespace
 
-std::optional<StereoBuffer> RenderSoundEffect(const std::string& text, const std::string& name, std::string& error) {
+std::optional<StereoBuffer> RenderSoundEffect(const std::string& text, const std::string& name,
+                                              std::string& error) {
   struct Planned {
     VoiceParams voice;
     double pitch, start, gate;
@@ -40,9 +41,11 @@ std::optional<StereoBuffer> RenderSoundEffect(const std::string& text, const std
     for (std::string word; split >> word && word[0] != '#';) words.push_back(word);
     if (words.empty()) continue;
     if (words[0] == "length" && words.size() == 2) {
-      if (!ToNumber(words[1], length) || length <= 0 || length > 10) return fail("length must be above 0 and at most 10 s");
+      if (!ToNumber(words[1], length) || length <= 0 || length > 10)
+        return fail("length must be above 0 and at most 10 s");
     } else if (words[0] == "peak" && words.size() == 2) {
-      if (!ToNumber(words[1], peak) || peak <= 0 || peak > 1) return fail("peak must be above 0 and at most 1");
+      if (!ToNumber(words[1], peak) || peak <= 0 || peak > 1)
+        return fail("peak must be above 0 and at most 1");
     } else if (words[0] == "reverb" && words.size() == 3) {
       if (!ToNumber(words[1], wet) || !ToNumber(words[2], size)) return fail("reverb takes two numbers");
     } else if ((words[0] == "voice" && words.size() >= 4) || (words[0] == "arpeggio" && words.size() >= 6)) {
@@ -54,8 +57,8 @@ std::optional<StereoBuffer> RenderSoundEffect(const std::string& text, const std
       }
       const std::size_t voiceAt = arpeggio ? 5 : 3;
       std::string voiceError;
-      const std::optional<VoiceParams> voice =
-          ParseVoice(std::vector<std::string>(words.begin() + static_cast<long>(voiceAt), words.end()), voiceError);
+      const std::optional<VoiceParams> voice = ParseVoice(
+          std::vector<std::string>(words.begin() + static_cast<long>(voiceAt), words.end()), voiceError);
       if (!voice) return fail(voiceError);
       if (!arpeggio) {
         if (voice->frequency <= 0 && voice->wave != Wave::kNoise) return fail("a voice needs freq=");

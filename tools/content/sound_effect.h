@@ -16,6 +16,7 @@
 
 namespace content {
 
-std::optional<StereoBuffer> RenderSoundEffect(const std::string& text, const std::string& name, std::string& error);
+std::optional<StereoBuffer> RenderSoundEffect(const std::string& text, const std::string& name,
+                                              std::string& error);
 
 }  // namespace content

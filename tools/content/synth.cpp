@@ -117,11 +117,16 @@ std::optional<VoiceParams> ParseVoice(const std::vector<std::string>& words, std
     return std::nullopt;
   }
   const std::string& wave = words[0];
-  if (wave == "square") p.wave = Wave::kSquare;
-  else if (wave == "triangle") p.wave = Wave::kTriangle;
-  else if (wave == "saw") p.wave = Wave::kSaw;
-  else if (wave == "sine") p.wave = Wave::kSine;
-  else if (wave == "noise") p.wave = Wave::kNoise;
+  if (wave == "square")
+    p.wave = Wave::kSquare;
+  else if (wave == "triangle")
+    p.wave = Wave::kTriangle;
+  else if (wave == "saw")
+    p.wave = Wave::kSaw;
+  else if (wave == "sine")
+    p.wave = Wave::kSine;
+  else if (wave == "noise")
+    p.wave = Wave::kNoise;
   else {
     error = "unknown wave '" + wave + "'";
     return std::nullopt;
@@ -155,7 +160,8 @@ std::optional<VoiceParams> ParseVoice(const std::vector<std::string>& words, std
     const std::size_t equals = words[i].find('=');
     const std::string key = words[i].substr(0, equals);
     const std::string text = equals == std::string::npos ? "" : words[i].substr(equals + 1);
-    const auto field = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return key == f.key; });
+    const auto field =
+        std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return key == f.key; });
     double value = 0;
     if (field == fields.end() || equals == std::string::npos) {
       error = "unknown voice setting '" + words[i] + "'";
@@ -175,7 +181,8 @@ std::optional<VoiceParams> ParseVoice(const std::vector<std::string>& words, std
   return p;
 }
 
-void RenderVoice(const VoiceParams& p, double pitch, double startFrame, double gateSeconds, StereoBuffer& out) {
+void RenderVoice(const VoiceParams& p, double pitch, double startFrame, double gateSeconds, StereoBuffer& out,
+                 bool wrap) {
   // Noise has no pitch of its own; its colour comes from the filters.
   const double base = p.frequency > 0 ? p.frequency : p.wave == Wave::kNoise && pitch <= 0 ? 1000.0 : pitch;
   if (base <= 0 || out.Frames() == 0) return;
@@ -194,8 +201,11 @@ void RenderVoice(const VoiceParams& p, double pitch, double startFrame, double g
   const double highCoefficient = p.highpass > 0 ? 1.0 / (1.0 + kTwoPi * p.highpass / kSampleRate) : 0;
   const long size = static_cast<long>(out.Frames());
   for (long i = 0; i < frames; ++i) {
-    const long at = first + i;
-    if (at >= size) break;
+    long at = first + i;
+    if (at >= size) {
+      if (!wrap) break;
+      at %= size;
+    }
     const double t = i / static_cast<double>(kSampleRate);
     double frequency = p.sweep == 1.0 ? base : base * std::pow(p.sweep, std::min(t / p.sweepTime, 1.0));
     // Vibrato and envelope change slowly: both are worked out every 16
@@ -250,7 +260,8 @@ void ApplyReverb(StereoBuffer& buffer, double wet, double size) {
     std::vector<std::size_t> combAt(8, 0), allPassAt(4, 0);
     std::vector<float> combLow(8, 0.0f);
     for (const int length : kCombs) combs.emplace_back(static_cast<std::size_t>(length + spread), 0.0f);
-    for (const int length : kAllPasses) allPasses.emplace_back(static_cast<std::size_t>(length + spread), 0.0f);
+    for (const int length : kAllPasses)
+      allPasses.emplace_back(static_cast<std::size_t>(length + spread), 0.0f);
     for (std::size_t i = 0; i < buffer.Frames(); ++i) {
       const float input = (buffer.samples[2 * i] + buffer.samples[2 * i + 1]) * 0.015f;
       float sum = 0;

@@ -51,10 +51,10 @@ bool NoteFrequency(const std::string& name, double& frequency);
 
 // Adds one note into out from startFrame: the gate is open for gateSeconds,
 // then the release follows. pitch is used when params.frequency is 0.
-// Frames past the end of out are wrapped to wrapFrame when wrapFrame is
-// below out's size, else dropped.
+// Frames past the end of out go round to its start when wrap is set (a
+// looping body), else they are dropped.
 void RenderVoice(const VoiceParams& params, double pitch, double startFrame, double gateSeconds,
-                 StereoBuffer& out);
+                 StereoBuffer& out, bool wrap = false);
 
 // A small stereo room (comb and all-pass filters) mixed in at `wet`, with
 // `size` 0 to 1 setting the length of its tail.
