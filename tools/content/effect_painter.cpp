@@ -15,7 +15,7 @@ constexpr double kCentre = kEffectGrid / 2.0;
 // A diagonal blade of light sweeping across, then thinning away.
 void PaintSlash(Picture& p, const EffectStyle& s, double t, Dice& dice) {
   const double reach = std::min(1.0, 0.2 + t * 2.2);
-  const double thickness = t < 0.5 ? 5.0 : 5.0 * (1.0 - (t - 0.5) * 1.8);
+  const double thickness = t < 0.5 ? 8.0 : 8.0 * (1.0 - (t - 0.5) * 1.8);
   for (int pass = 0; pass < 3; ++pass) {
     const std::uint32_t colour = pass == 0 ? s.dark : pass == 1 ? s.mid : s.bright;
     const double width = thickness * (1.0 - pass * 0.33);
@@ -80,10 +80,10 @@ void PaintFlame(Picture& p, const EffectStyle& s, double t, Dice& dice, int fram
     for (int i = 0; i < tongues; ++i) {
       const double base = kCentre + (i - 2) * 6.5;
       const double height =
-          (14 + 8 * std::sin(frame * 1.7 + i * 2.1)) * size * shrink + (i == 2 ? 8 * size : 0);
-      const double width = 6.5 * size * shrink;
+          (20 + 9 * std::sin(frame * 1.7 + i * 2.1)) * size * shrink + (i == 2 ? 10 * size : 0);
+      const double width = 7 * size * shrink;
       const double sway = 2.5 * std::sin(frame * 0.9 + i);
-      const double bottom = 40 - pass * 2;
+      const double bottom = 43 - pass * 2;
       FillPolygon(p,
                   {base - width, bottom, base - width * 0.8, bottom - height * 0.5, base + sway,
                    bottom - height, base + width * 0.8, bottom - height * 0.5, base + width, bottom},
