@@ -2,7 +2,9 @@
 // into the pictures and sounds the game loads. The build runs it once per
 // output (assets/CMakeLists.txt); each command writes the files named last.
 //
-//   velmaria_content sprite SOURCE.txt OUT.png
+//   velmaria_content sprite SOURCE.txt OUT.png [DEPFILE]
+//                    (the depfile lists every source the picture was built
+//                    from, its layers and borrowed palettes, for the build)
 //   velmaria_content effect EFFECTS.txt NAME FRAMES OUT.png
 //   velmaria_content battlefield OUT.jpg
 //   velmaria_content title FRAMES OUT1.png ... OUTn.png
@@ -51,17 +53,38 @@ bool Write(const std::string& path, const content::Picture& picture, std::string
   return false;
 }
 
+// Make-style dependencies: "output: input input ...", blanks escaped.
+bool WriteDepfile(const std::string& path, const std::string& output, const std::vector<std::string>& inputs,
+                  std::string& error) {
+  auto escaped = [](const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+      if (c == ' ' || c == '#' || c == '\\') out += '\\';
+      out += c;
+    }
+    return out;
+  };
+  std::ofstream out(path, std::ios::binary);
+  out << escaped(output) << ":";
+  for (const std::string& input : inputs) out << " " << escaped(input);
+  out << "\n";
+  if (!out) error = path + ": cannot write the dependency file";
+  return static_cast<bool>(out);
+}
+
 bool Run(const std::vector<std::string>& args, std::string& error) {
   const std::string command = args.empty() ? "" : args[0];
-  if (command == "sprite" && args.size() == 3) {
-    const auto source = content::LoadSprite(args[1], error);
+  if (command == "sprite" && (args.size() == 3 || args.size() == 4)) {
+    std::vector<std::string> dependencies;
+    const auto source = content::LoadSprite(args[1], error, &dependencies);
     if (!source) return false;
     auto picture = content::RenderSprite(*source, error);
     if (!picture) {
       error = args[1] + ": " + error;
       return false;
     }
-    return Write(args[2], content::ScaleNearest(*picture, source->scale), error);
+    if (!Write(args[2], content::ScaleNearest(*picture, source->scale), error)) return false;
+    return args.size() == 3 || WriteDepfile(args[3], args[2], dependencies, error);
   }
   if (command == "effect" && args.size() == 5) {
     std::string text;

@@ -160,7 +160,7 @@ std::optional<SpriteSource> LoadSpriteAt(const std::filesystem::path& path, int 
   }
   std::ostringstream text;
   text << in.rdbuf();
-  if (dependencies != nullptr) dependencies->push_back(path.string());
+  if (dependencies != nullptr) dependencies->push_back(path.lexically_normal().string());
   std::optional<SpriteSource> source = ParseSprite(text.str(), path.string(), error);
   if (!source) return std::nullopt;
   for (const std::string& other : source->paletteFiles) {
