@@ -70,45 +70,60 @@ bool EnsureTtf() {
   return store.ttfReady;
 }
 
+// What fontconfig matches for a query: the file, its face index, and whether
+// the face can really draw Japanese (fontconfig always answers with some font).
+struct FontMatch {
+  std::string file;
+  int index = 0;
+  bool coversJapanese = false;
+};
+
+FontMatch MatchFont(const std::string& query) {
+  FontMatch result;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str()));
+  if (pattern == nullptr) return result;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult matchResult;
+  if (FcPattern* match = FcFontMatch(nullptr, pattern, &matchResult)) {
+    FcChar8* file = nullptr;
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+      result.file = reinterpret_cast<const char*>(file);
+    }
+    FcPatternGetInteger(match, FC_INDEX, 0, &result.index);
+    result.coversJapanese = FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
+                            FcCharSetHasChar(charset, 0x3042) && FcCharSetHasChar(charset, 0x30A2) &&
+                            FcCharSetHasChar(charset, 0x6F22);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return result;
+}
+
 // The font file for a face name (empty: the default face), through
-// fontconfig. Says once, on stderr, when no font covers Japanese.
+// fontconfig. The default is a Japanese gothic with half-width Latin letters
+// (a monospaced sans-serif, as the screens' layouts expect), else any
+// Japanese sans-serif. Says once, on stderr, when no font covers Japanese.
 std::pair<std::string, int> FontFileFor(const std::string& faceName) {
   FontStore& store = Store();
   if (auto found = store.fontFiles.find(faceName); found != store.fontFiles.end()) return found->second;
-  std::pair<std::string, int> result{"", 0};
+  FontMatch match;
   if (FcInit()) {
-    const std::string query = (faceName.empty() ? std::string("sans-serif") : faceName) + ":lang=ja";
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str()));
-    if (pattern != nullptr) {
-      FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-      FcDefaultSubstitute(pattern);
-      FcResult matchResult;
-      FcPattern* match = FcFontMatch(nullptr, pattern, &matchResult);
-      if (match != nullptr) {
-        FcChar8* file = nullptr;
-        int index = 0;
-        FcCharSet* charset = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-          result.first = reinterpret_cast<const char*>(file);
-        }
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        result.second = index;
-        // fontconfig always answers with some font: check that it can really
-        // draw the game's texts.
-        const bool coversJapanese = FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
-                                    FcCharSetHasChar(charset, 0x3042) && FcCharSetHasChar(charset, 0x6F22) &&
-                                    FcCharSetHasChar(charset, 0x30A2);
-        if (!coversJapanese) {
-          std::fprintf(stderr,
-                       "Velmaria: no installed font covers Japanese (found %s); texts will not show. "
-                       "Install the Debian package fonts-noto-cjk.\n",
-                       result.first.empty() ? "none" : result.first.c_str());
-        }
-        FcPatternDestroy(match);
-      }
-      FcPatternDestroy(pattern);
+    if (faceName.empty()) {
+      match = MatchFont("monospace:lang=ja");
+      if (!match.coversJapanese) match = MatchFont("sans-serif:lang=ja");
+    } else {
+      match = MatchFont(faceName + ":lang=ja");
+    }
+    if (!match.coversJapanese) {
+      std::fprintf(stderr,
+                   "Velmaria: no installed font covers Japanese (found %s); texts will not show. "
+                   "Install the Debian package fonts-noto-cjk.\n",
+                   match.file.empty() ? "none" : match.file.c_str());
     }
   }
+  const std::pair<std::string, int> result{match.file, match.index};
   store.fontFiles[faceName] = result;
   return result;
 }
