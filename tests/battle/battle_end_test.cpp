@@ -269,6 +269,26 @@ TEST_F(BattleEndTest, SortiesWithNothingToFightGoHomeWithoutReward) {
   }
 }
 
+TEST_F(BattleEndTest, NothingOfASortieSurvivesIntoTheNext) {
+  const int stage = AddStage({{Enemy()}, {Enemy()}});
+  SortieToFirstCommand(stage, Party());
+  At(0).hp = 0;
+  At(1).sp = 3;
+  At(2).defenceBuff = -3;
+  FellEnemies();
+  ASSERT_TRUE(RunUntilPhase(CBattleMain::kPhaseWaveBanner));
+  ASSERT_EQ(battle_->wins, 1);
+  battle_->numberEffects.push_back(std::make_unique<CNumberEffect>());
+
+  SortieToFirstCommand(stage, Party());
+  EXPECT_EQ(battle_->wins, 0);
+  EXPECT_EQ(At(0).hp, 100);
+  EXPECT_EQ(At(1).sp, 50);
+  EXPECT_EQ(At(2).defenceBuff, 0);
+  EXPECT_TRUE(battle_->numberEffects.empty());
+  EXPECT_EQ(Banner(), "Aはどうする?");
+}
+
 TEST_F(BattleEndTest, AWaveOfMoreThanFourEnemiesKeepsTheFirstFour) {
   const int stage = AddStage({{Enemy("E1"), Enemy("E2"), Enemy("E3"), Enemy("E4"), Enemy("E5")}});
   SortieToFirstCommand(stage, Party());
