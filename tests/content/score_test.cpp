@@ -83,6 +83,8 @@ TEST(ScoreTest, FaultsNameTheLine) {
       {"intro 2\ninstrument a sine\npattern p c4/16\ntrack a p p\n",
        "s: the tracks must be longer than the intro"},
       {"tempo fast\n", "s:1: tempo must be a number"},
+      {"instrument a sine\npattern p c4/16\ntrack a p\n",
+       "s: a score needs \"intro\": the bars before the loop point"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -15,17 +15,6 @@ void Picture::Set(int x, int y, std::uint32_t colour) {
   if (Contains(x, y)) pixels[static_cast<std::size_t>(y) * width + x] = colour;
 }
 
-void Picture::Blend(int x, int y, Rgb colour, double cover) {
-  if (!Contains(x, y) || cover <= 0.0) return;
-  cover = std::min(cover, 1.0);
-  std::uint32_t& pixel = pixels[static_cast<std::size_t>(y) * width + x];
-  if (pixel == kTransparent) {
-    if (cover >= 0.5) pixel = PackRgb(colour);
-    return;
-  }
-  pixel = PackRgb(Mix(UnpackRgb(pixel), colour, cover));
-}
-
 void Picture::FillRect(int x, int y, int w, int h, std::uint32_t colour) {
   for (int row = std::max(y, 0); row < std::min(y + h, height); ++row) {
     for (int column = std::max(x, 0); column < std::min(x + w, width); ++column) Set(column, row, colour);
@@ -84,13 +73,6 @@ void Paste(Picture& target, const Picture& source, int x, int y) {
       const std::uint32_t pixel = source.At(column, row);
       if (pixel != kTransparent) target.Set(x + column, y + row, pixel);
     }
-  }
-}
-
-void SnapNearKey(Picture& picture) {
-  for (auto& pixel : picture.pixels) {
-    const Rgb c = UnpackRgb(pixel);
-    if (c.r < 24 && c.g > 231 && c.b < 24) pixel = kTransparent;
   }
 }
 

@@ -28,10 +28,6 @@ struct Picture {
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
   // Outside the picture a set does nothing.
   void Set(int x, int y, std::uint32_t colour);
-  // Mixes colour over the pixel with the given cover (0 to 1); a transparent
-  // pixel takes the colour as it is once the cover passes one half, so
-  // nothing is ever blended with the green key.
-  void Blend(int x, int y, Rgb colour, double cover);
   void FillRect(int x, int y, int w, int h, std::uint32_t colour);
 };
 
@@ -46,9 +42,6 @@ Picture ScaleNearest(const Picture& source, int factor);
 // Draws source onto target at (x, y), leaving target as it is under the
 // source's transparent pixels.
 void Paste(Picture& target, const Picture& source, int x, int y);
-// A transparent-keyed colour that is not pure green but near it would show as
-// a green fringe; pixels within this distance of the key become the key.
-void SnapNearKey(Picture& picture);
 
 // The picture without its alpha (the game has none), written as PNG or JPEG
 // according to the path's extension. Makes the folders. False on failure.

@@ -164,7 +164,11 @@ std::optional<Score> ParseScore(const std::string& text, const std::string& name
       return std::nullopt;
     }
   }
-  if (score.introBars == 0 || score.totalSteps <= score.IntroSteps()) {
+  if (score.introBars == 0) {
+    error = name + ": a score needs \"intro\": the bars before the loop point";
+    return std::nullopt;
+  }
+  if (score.totalSteps <= score.IntroSteps()) {
     error = name + ": the tracks must be longer than the intro";
     return std::nullopt;
   }
@@ -210,7 +214,8 @@ StereoBuffer RenderScore(const Score& score, long loopFrame) {
   track.samples = std::move(intro.samples);
   track.samples.insert(track.samples.end(), echo.samples.begin() + static_cast<long>(2 * warmUp),
                        echo.samples.end());
-  Normalise(track, 0.89);
+  // Music stays below the sound effects, which play over it.
+  Normalise(track, 0.7);
   return track;
 }
 
