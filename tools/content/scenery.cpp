@@ -99,7 +99,7 @@ Picture PaintTitleFrame(int frame, int frames) {
   Dice dice(11);
   for (int i = 0; i < 110; ++i) {
     const int x = static_cast<int>(dice.Range(0, 214)), y = static_cast<int>(dice.Range(0, 100));
-    const double twinkle = 0.5 + 0.5 * std::sin(phase * (1 + i % 3) + i);
+    const double twinkle = 0.5 + 0.5 * std::sin(phase + i);
     const Rgb sky = UnpackRgb(p.At(x, y));
     p.Set(x, y, PackRgb(Mix(sky, Hex(0xfff8e0), 0.3 + 0.7 * twinkle)));
     if (i % 9 == 0 && twinkle > 0.7) {
@@ -115,19 +115,17 @@ Picture PaintTitleFrame(int frame, int frames) {
   FillDisc(p, 168, 44, 10, PackRgb(Hex(0xfff4d0)));
   FillDisc(p, 164, 41, 2.2, PackRgb(Hex(0xe8dcb0)));
   FillDisc(p, 171, 48, 1.6, PackRgb(Hex(0xe8dcb0)));
-  // Clouds drift one period across the loop, so the last frame meets the first.
-  const double period = 214.0;
+  // The eleven frames loop about twice a second, too fast for drifting
+  // clouds: they stay still, and only the stars, the flag, the windows and
+  // the fireflies move.
   for (int band = 0; band < 2; ++band) {
-    const double shift = (band == 0 ? 1 : 2) * period * frame / frames;
     const double cy = band == 0 ? 58 : 84;
     const std::uint32_t colour = PackRgb(band == 0 ? Hex(0x3c3c70) : Hex(0x54487c));
     for (int i = 0; i < 4; ++i) {
-      double cx = std::fmod(i * period / 4 + shift + band * 30, period);
-      for (double copy : {cx - period, cx}) {
-        FillEllipse(p, copy + 20, cy, 20, 3.2, colour);
-        FillEllipse(p, copy + 14, cy - 2.5, 9, 3, colour);
-        FillEllipse(p, copy + 26, cy - 1.8, 7, 2.4, colour);
-      }
+      const double cx = i * 214.0 / 4 + band * 30 - (band == 1 ? 20 : 0);
+      FillEllipse(p, cx + 20, cy, 20, 3.2, colour);
+      FillEllipse(p, cx + 14, cy - 2.5, 9, 3, colour);
+      FillEllipse(p, cx + 26, cy - 1.8, 7, 2.4, colour);
     }
   }
   PaintRidge(p, 118, 22, 0.4, Hex(0x2c2a54), Hex(0x8a8ab8));

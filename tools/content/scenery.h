@@ -11,8 +11,8 @@ namespace content {
 Picture PaintBattleField();
 
 // Frame 0 to frames - 1 of the title scene, 856 x 720 (214 x 180 by 4): drawn
-// at 0.75 around (320, 210) it covers the whole 640 x 480 screen. Stars,
-// clouds, the flag and the windows move on cycles of exactly `frames`
+// at 0.75 around (320, 210) it covers the whole 640 x 480 screen. The stars,
+// the flag, the windows and the fireflies move on cycles of exactly `frames`
 // frames, so the animation loops without a jump.
 Picture PaintTitleFrame(int frame, int frames);
 
