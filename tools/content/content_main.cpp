@@ -22,6 +22,7 @@
 #include "tools/content/score.h"
 #include "tools/content/sound_effect.h"
 #include "tools/content/sound_file.h"
+#include "tools/content/source_text.h"
 
 namespace {
 
@@ -35,16 +36,6 @@ bool ReadText(const std::string& path, std::string& text, std::string& error) {
   buffer << in.rdbuf();
   text = buffer.str();
   return true;
-}
-
-bool ToInt(const std::string& text, int& value) {
-  try {
-    std::size_t used = 0;
-    value = std::stoi(text, &used);
-    return used == text.size();
-  } catch (...) {
-    return false;
-  }
 }
 
 bool Write(const std::string& path, const content::Picture& picture, std::string& error) {
@@ -90,7 +81,7 @@ bool Run(const std::vector<std::string>& args, std::string& error) {
     std::string text;
     int frames = 0;
     if (!ReadText(args[1], text, error)) return false;
-    if (!ToInt(args[3], frames)) {
+    if (!content::ParseInt(args[3], frames)) {
       error = "frame count '" + args[3] + "' is not a number";
       return false;
     }
@@ -102,7 +93,7 @@ bool Run(const std::vector<std::string>& args, std::string& error) {
   if (command == "battlefield" && args.size() == 2) return Write(args[1], content::PaintBattleField(), error);
   if (command == "title" && args.size() >= 3) {
     int frames = 0;
-    if (!ToInt(args[1], frames) || frames != static_cast<int>(args.size()) - 2) {
+    if (!content::ParseInt(args[1], frames) || frames != static_cast<int>(args.size()) - 2) {
       error = "title: the frame count must match the number of output files";
       return false;
     }
@@ -116,7 +107,7 @@ bool Run(const std::vector<std::string>& args, std::string& error) {
     std::string text;
     int loopMilliseconds = 0;
     if (!ReadText(args[1], text, error)) return false;
-    if (!ToInt(args[2], loopMilliseconds) || loopMilliseconds <= 0) {
+    if (!content::ParseInt(args[2], loopMilliseconds) || loopMilliseconds <= 0) {
       error = "loop point '" + args[2] + "' must be a positive number of milliseconds";
       return false;
     }

@@ -5,33 +5,15 @@
 #include <map>
 #include <sstream>
 
+#include "tools/content/source_text.h"
+
 namespace content {
 namespace {
-
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string word; in >> word;) {
-    if (word[0] == '#') break;
-    words.push_back(word);
-  }
-  return words;
-}
 
 struct PatternNote {
   std::vector<double> pitches;  // empty: a rest; {0}: a hit
   int lengthSteps = 1;
 };
-
-bool ParseInt(const std::string& text, int& value) {
-  try {
-    std::size_t used = 0;
-    value = std::stoi(text, &used);
-    return used == text.size();
-  } catch (...) {
-    return false;
-  }
-}
 
 }  // namespace
 
