@@ -46,13 +46,17 @@ int GetKeyStates(char* states) {
     const int code = detail::DirectInputCode(scancode);
     if (code != 0) states[code] = 1;
   }
+  const auto& tapped = CurrentSession().keysPressedThisFrame;
+  for (int code = 1; code < 256; ++code) {
+    if (tapped[static_cast<std::size_t>(code)]) states[code] = 1;
+  }
   return 0;
 }
 
 int GetMouseButtons() {
   if (UsesScriptedDevices()) return CurrentSession().headlessInput.mouseButtons;
   const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-  int result = 0;
+  int result = CurrentSession().buttonsPressedThisFrame;
   if (buttons & SDL_BUTTON_LMASK) result |= kMouseLeft;
   if (buttons & SDL_BUTTON_RMASK) result |= kMouseRight;
   if (buttons & SDL_BUTTON_MMASK) result |= kMouseMiddle;

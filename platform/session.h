@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -25,6 +26,11 @@ struct Session {
   std::vector<SDL_GameController*> pads;
   std::uint64_t presentedFrames = 0;
   std::chrono::steady_clock::time_point nextFrameDue{};
+  // Keys (by DirectInput code) and mouse buttons pressed since the last
+  // message pump: a tap shorter than a frame still counts as down for one
+  // frame.
+  std::array<bool, 256> keysPressedThisFrame{};
+  int buttonsPressedThisFrame = 0;
 
   // Headless devices and hooks.
   testing::InputState headlessInput;

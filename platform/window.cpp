@@ -18,6 +18,7 @@
 #include "platform/image_store.h"
 #include "platform/kit.h"
 #include "platform/kit_state.h"
+#include "platform/scancode_map.h"
 #include "platform/session.h"
 #include "platform/window_icon.h"
 
@@ -82,6 +83,16 @@ void HandleEvent(const SDL_Event& event) {
       break;
     case SDL_CONTROLLERDEVICEADDED:
       OpenPad(event.cdevice.which);
+      break;
+    case SDL_KEYDOWN:
+      if (const int code = DirectInputCode(event.key.keysym.scancode); code != 0) {
+        session.keysPressedThisFrame[static_cast<std::size_t>(code)] = true;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) session.buttonsPressedThisFrame |= kMouseLeft;
+      if (event.button.button == SDL_BUTTON_RIGHT) session.buttonsPressedThisFrame |= kMouseRight;
+      if (event.button.button == SDL_BUTTON_MIDDLE) session.buttonsPressedThisFrame |= kMouseMiddle;
       break;
     default:
       break;
@@ -188,6 +199,8 @@ int PumpMessages() {
     if (!session.quitRequested && session.inputScript) session.inputScript(session.presentedFrames, 0, session.headlessInput);
     return session.quitRequested ? -1 : 0;
   }
+  session.keysPressedThisFrame.fill(false);
+  session.buttonsPressedThisFrame = 0;
   SDL_Event event;
   while (SDL_PollEvent(&event)) detail::HandleEvent(event);
   // While the window is in the background or minimised the game holds still

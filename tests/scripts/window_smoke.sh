@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game in a real window under Xvfb, with a window manager: one 640 x 480
-# window captioned "Velmaria"; a second copy quits at once; closing the
-# window ends the game with status 0.
+# window captioned "Velmaria"; a second copy quits at once; keys tapped as a
+# player would reach the home menu and save; closing the window ends the game
+# with status 0.
 # Usage: window_smoke.sh GAME GAME_DIR
 set -euo pipefail
 game=$1
@@ -31,7 +32,11 @@ pids+=($!)
 for _ in $(seq 100); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.1; done
 wmctrl -m > /dev/null 2>&1 || { echo "the window manager did not start"; exit 1; }
 
-cd "$game_dir"
+# A copy of the game folder, so the test's save file stays out of the
+# developer's game.
+cp -r "$game_dir" "$work/game"
+cd "$work/game"
+rm -f save.dat
 "$game" > "$work/first.log" 2>&1 &
 first=$!
 pids+=($first)
@@ -56,6 +61,15 @@ kill -0 "$first" || { echo "the first copy ended"; exit 1; }
 
 # The window manager must know the window before it can close it.
 for _ in $(seq 50); do wmctrl -l 2> /dev/null | grep -q 'Velmaria$' && break; sleep 0.1; done
+# Taps shorter than a frame, as xdotool sends them: skip the intro, leave the
+# title, go down to "セーブ" and save.
+xdotool windowactivate --sync "$window" > /dev/null 2>&1 || true
+sleep 1
+for key in z z; do xdotool key "$key"; sleep 0.6; done
+for key in Down Down Down z; do xdotool key "$key"; sleep 0.3; done
+for _ in $(seq 50); do [[ -s save.dat ]] && break; sleep 0.1; done
+[[ "$(head -n1 save.dat 2> /dev/null)" == "400" ]] || { echo "no save.dat after saving"; exit 1; }
+
 wmctrl -c Velmaria
 status=""
 for _ in $(seq 200); do
@@ -66,4 +80,4 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 [[ "$status" == "0" ]] || { echo "closing the window gave status '${status}'"; cat "$work/first.log"; exit 1; }
-echo "window: 640x480 Velmaria, second copy refused, closed with status 0"
+echo "window: 640x480 Velmaria, second copy refused, saved by keys, closed with status 0"
