@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, then configures and builds.
 # Usage: scripts/setup.sh [build-dir] [extra cmake options...]
+# VELMARIA_TARGET names one target to build instead of everything.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
@@ -21,4 +22,4 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
-cmake --build "$build"
+cmake --build "$build" ${VELMARIA_TARGET:+--target "$VELMARIA_TARGET"}
