@@ -16,6 +16,7 @@
 #include "platform/kit.h"
 #include "scenes/dungeon_select.h"
 #include "scenes/home_scene.h"
+#include "scenes/member.h"
 #include "scenes/organiser.h"
 #include "scenes/recruitment.h"
 #include "scenes/title.h"
@@ -63,9 +64,7 @@ void CreateSharedFonts(GameState& state) {
 // The character record of a party slot, or nullptr when the slot names no
 // character.
 const CharactorData* PartyRecord(const GameState& state, int slot) {
-  const int index = state.party[static_cast<std::size_t>(slot)];
-  if (index < 0 || index >= static_cast<int>(state.characters.size())) return nullptr;
-  return state.characters[static_cast<std::size_t>(index)].get();
+  return FindCharacter(state, state.party[static_cast<std::size_t>(slot)]);
 }
 
 // The dungeon selection confirmed a row: the battle takes over within this

@@ -1,11 +1,11 @@
 #include "data/save_data.h"
 
-#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "data/csv_reader.h"
 #include "scenes/member.h"
 
 namespace {
@@ -13,8 +13,6 @@ namespace {
 // The new file is written beside the old one and takes its name only when
 // complete, so a failed save never leaves a cut-short file behind.
 constexpr const char* kSaveFileTemporaryName = "save.dat.tmp";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
   std::vector<std::string_view> lines;
@@ -33,24 +31,7 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
 
 }  // namespace
 
-int ReadSaveInteger(std::string_view line) {
-  std::size_t at = 0;
-  while (at < line.size() && IsBlank(line[at])) ++at;
-  bool negative = false;
-  if (at < line.size() && (line[at] == '+' || line[at] == '-')) {
-    negative = line[at] == '-';
-    ++at;
-  }
-  long long value = 0;
-  for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) {
-    // Past the range of int the value stays at its end, however many digits follow.
-    if (value <= static_cast<long long>(INT_MAX) + 1) value = value * 10 + (line[at] - '0');
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
+int ReadSaveInteger(std::string_view line) { return CellToInt(line); }
 
 std::optional<SaveFileContents> ParseSaveFile(std::string_view bytes) {
   const std::vector<std::string_view> lines = SplitLines(bytes);

@@ -182,10 +182,10 @@ void CMenu::Draw() {
 }
 
 void CMenu::DrawPartyMember(int slot, const CWindowBox& panel) const {
-  const int charaIndex = state_.party[static_cast<std::size_t>(slot)];
   // An empty slot or one naming no character leaves its panel empty.
-  if (!IsCharacterIndex(state_, charaIndex)) return;
-  const CharactorData& chara = *state_.characters[static_cast<std::size_t>(charaIndex)];
+  const CharactorData* record = FindCharacter(state_, state_.party[static_cast<std::size_t>(slot)]);
+  if (record == nullptr) return;
+  const CharactorData& chara = *record;
   const kit::Colour white = kit::MakeColour(255, 255, 255);
   const int x0 = panel.x + 2;
   const int y0 = panel.y + 2;

@@ -6,6 +6,11 @@ bool IsCharacterIndex(const GameState& state, int charaIndex) {
   return charaIndex >= 0 && charaIndex < static_cast<int>(state.characters.size());
 }
 
+const CharactorData* FindCharacter(const GameState& state, int charaIndex) {
+  if (!IsCharacterIndex(state, charaIndex)) return nullptr;
+  return state.characters[static_cast<std::size_t>(charaIndex)].get();
+}
+
 CMember MakeMember(const GameState& state, int charaIndex, bool inParty) {
   CMember member;
   member.inParty = inParty;

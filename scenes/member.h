@@ -1,6 +1,7 @@
 // One companion the player owns: an entry of the roster.
 #pragma once
 
+struct CharactorData;
 struct GameState;
 
 struct CMember {
@@ -18,3 +19,6 @@ void SetUpFirstRoster(GameState& state);
 
 // Whether charaIndex names a record of the character table.
 bool IsCharacterIndex(const GameState& state, int charaIndex);
+
+// The record charaIndex names, or nullptr when it names none.
+const CharactorData* FindCharacter(const GameState& state, int charaIndex);

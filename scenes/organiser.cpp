@@ -31,11 +31,6 @@ constexpr int CharactorData::*kStatValues[] = {
 
 kit::Colour White() { return kit::MakeColour(255, 255, 255); }
 
-const CharactorData* Character(const GameState& state, int charaIndex) {
-  if (!IsCharacterIndex(state, charaIndex)) return nullptr;
-  return state.characters[static_cast<std::size_t>(charaIndex)].get();
-}
-
 const CMember* RosterEntry(const GameState& state, int position) {
   if (position < 0 || position >= static_cast<int>(state.roster.size())) return nullptr;
   return &state.roster[static_cast<std::size_t>(position)];
@@ -225,7 +220,7 @@ void COrganize::Draw() {
   DrawHomeBackdrop(state_);
   if (zoom != -1) {
     const CMember* entry = RosterEntry(state_, zoom);
-    const CharactorData* chara = entry != nullptr ? Character(state_, entry->charaIndex) : nullptr;
+    const CharactorData* chara = entry != nullptr ? FindCharacter(state_, entry->charaIndex) : nullptr;
     if (chara != nullptr) kit::DrawImageStretched(80, 0, 560, 480, chara->bodyImage, 1);
     return;
   }
@@ -238,7 +233,7 @@ void COrganize::Draw() {
 
 void COrganize::DrawDetail() const {
   const CMember* entry = RosterEntry(state_, Position());
-  const CharactorData* chara = entry != nullptr ? Character(state_, entry->charaIndex) : nullptr;
+  const CharactorData* chara = entry != nullptr ? FindCharacter(state_, entry->charaIndex) : nullptr;
   if (chara == nullptr) return;
   const CWindowBox& box = detailWindow.textBox;
   const int x = box.x;
@@ -278,7 +273,7 @@ void COrganize::DrawGrid() const {
       const int position = kCellsPerPage * page + cell;
       if (position < count) {
         const CMember& entry = state_.roster[static_cast<std::size_t>(position)];
-        if (const CharactorData* chara = Character(state_, entry.charaIndex)) {
+        if (const CharactorData* chara = FindCharacter(state_, entry.charaIndex)) {
           kit::DrawImageStretched(x, y, x + cellSize, y + cellSize, chara->portrait, 1);
         }
         if (entry.inParty) DrawCellFrame(x, y, kit::MakeColour(0, 255, 0));
@@ -290,7 +285,7 @@ void COrganize::DrawGrid() const {
 
 void COrganize::DrawPartyRow() const {
   for (int k = 0; k < kPartySize; ++k) {
-    const CharactorData* chara = Character(state_, state_.party[static_cast<std::size_t>(k)]);
+    const CharactorData* chara = FindCharacter(state_, state_.party[static_cast<std::size_t>(k)]);
     if (chara == nullptr) continue;
     const int x = kPartyRowX + cellSize * k;
     kit::DrawImageStretched(x, kPartyRowY, x + kPartyPictureSize, kPartyRowY + kPartyPictureSize,

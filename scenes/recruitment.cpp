@@ -171,8 +171,7 @@ void CALPHA::UpdateDrawing() {
 }
 
 const CharactorData* CALPHA::DrawnCharacter() const {
-  if (drawnIndex < 0 || drawnIndex >= static_cast<int>(game_.characters.size())) return nullptr;
-  return game_.characters[static_cast<std::size_t>(drawnIndex)].get();
+  return FindCharacter(game_, drawnIndex);
 }
 
 void CALPHA::DrawAsking() const {
