@@ -10,6 +10,7 @@
 // or play of -1, 0 or an unknown handle does nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kit {
@@ -150,6 +151,22 @@ int AtDataFileEnd(int handle);
 // ReadDataLine began; 0 before the first read and for a rejected handle.
 int DataLineNumber(int handle);
 int CloseDataFile(int handle);
+
+// --- Plain files in the working folder (the save file) -------------------------
+// Paths are CP932 bytes, relative to the working folder; no archive is looked at.
+// Replaces the file at path with the bytes so that a power cut leaves either
+// the old file or the new one whole: they are written to path + ".tmp",
+// flushed to disk, renamed over path, and the folder is flushed. 0, or -1
+// when a step failed (the old file is then as it was, and a ".tmp" file
+// this call made is removed again).
+int ReplaceFileDurably(const char* path, const char* bytes, std::size_t size);
+// Moves the file at path to path + suffix, or when that name is taken to
+// path + suffix + ".1", ".2", ... up to ".999", never replacing a file.
+// Returns the number used (0 for no number), or -1 when it could not be moved.
+int SetFileAside(const char* path, const char* suffix);
+// Writes one line to stderr, for the player who started the game from a
+// terminal. The message is CP932 bytes.
+int WriteConsoleLine(const char* message);
 
 // --- Errors ------------------------------------------------------------------
 // Tells the player why the game cannot start: on stderr, and in a message box
