@@ -17,8 +17,8 @@ int PaintedPixels(const Picture& picture) {
 }
 
 TEST(EffectPainterTest, EveryPainterFillsEveryFrameOfItsStrip) {
-  for (const char* painter :
-       {"slash", "burst", "flame", "frost", "bolt", "radiance", "void", "bloom", "aura"}) {
+  for (const char* painter : {"slash", "burst", "flame", "frost", "bolt", "radiance", "void", "bloom", "aura",
+                              "shout", "fang", "quake", "meteor"}) {
     const EffectStyle style{painter, 0xFFFFFFFFu, 0xFF8080FFu, 0xFF202080u};
     for (const int frames : {1, 6, 10, 15}) {
       std::string error;

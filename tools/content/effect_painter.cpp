@@ -243,6 +243,99 @@ void PaintAura(Picture& p, const EffectStyle& s, double t, Dice& dice, int frame
   }
 }
 
+// A battle cry: jagged shock lines thrown out from the centre with a ring
+// that swells behind them.
+void PaintShout(Picture& p, const EffectStyle& s, double t, Dice& dice) {
+  const double reach = 6 + 18 * std::min(1.0, t / 0.6);
+  const double fade = t < 0.6 ? 1.0 : 1.0 - (t - 0.6) / 0.4;
+  FillRing(p, kCentre, kCentre, reach * 0.7 - 1.5 * fade, reach * 0.7, s.dark);
+  const int rays = 10;
+  for (int i = 0; i < rays; ++i) {
+    const double a = i * 2 * kPi / rays + 0.15;
+    const double r0 = reach * 0.45, r1 = reach * (0.8 + 0.2 * ((i % 2) != 0));
+    const double bend = dice.Range(-0.12, 0.12);
+    const double xm = kCentre + (r0 + r1) / 2 * std::cos(a + bend),
+                 ym = kCentre + (r0 + r1) / 2 * std::sin(a + bend);
+    const double width = 2.2 * fade + 0.6;
+    FillLine(p, kCentre + r0 * std::cos(a), kCentre + r0 * std::sin(a), xm, ym, width, s.mid);
+    FillLine(p, xm, ym, kCentre + r1 * std::cos(a), kCentre + r1 * std::sin(a), width * 0.7, s.bright);
+  }
+  if (t < 0.4) FillDisc(p, kCentre, kCentre, 5 * (1 - t / 0.4) + 1, s.bright);
+}
+
+// Two rows of fangs snapping shut on the target, then a spatter.
+void PaintFang(Picture& p, const EffectStyle& s, double t, Dice& dice) {
+  const double close = std::min(1.0, t / 0.45);
+  const double gap = 16 * (1 - close);
+  const double fade = t < 0.6 ? 1.0 : 1.0 - (t - 0.6) / 0.4 * 0.7;
+  for (int side = 0; side < 2; ++side) {
+    const double sign = side == 0 ? -1 : 1;
+    const double base = kCentre + sign * (gap + 9);
+    for (int i = 0; i < 4; ++i) {
+      const double x = 11 + i * 9.3;
+      const double length = (i == 0 || i == 3) ? 9.0 : 7.0;
+      std::vector<double> fang = {x - 3.4, base, x + 3.4, base, x, base - sign * length * fade};
+      FillPolygon(p, fang, s.bright);
+      FillLine(p, x - 3.4, base, x + 3.4, base, 1.2, s.mid);
+    }
+    FillLine(p, 6, base + sign * 1.5, 44, base + sign * 1.5, 2.5, s.dark);
+  }
+  if (t > 0.45) {
+    for (int i = 0; i < 8; ++i) {
+      const double a = dice.Range(0, 2 * kPi), r = (t - 0.45) * 30 + dice.Range(0, 3);
+      FillDisc(p, kCentre + r * std::cos(a), kCentre + r * std::sin(a), 1.2 * fade + 0.3, s.mid);
+    }
+  }
+}
+
+// The ground splits: a jagged crack across the bottom, rocks thrown up and
+// falling back.
+void PaintQuake(Picture& p, const EffectStyle& s, double t, Dice& dice) {
+  const double open = std::min(1.0, t / 0.3);
+  Dice crack(7);
+  double x = 4, y = 38;
+  while (x < 46 * open + 2) {
+    const double nx = x + crack.Range(3, 6), ny = 38 + crack.Range(-4, 4);
+    FillLine(p, x, y, nx, ny, 2.6, s.dark);
+    FillLine(p, x, y, nx, ny, 1.0, s.bright);
+    x = nx;
+    y = ny;
+  }
+  for (int i = 0; i < 7; ++i) {
+    const double rx = 8 + i * 5.6 + dice.Range(-1, 1);
+    const double speed = 1.0 + (i % 3) * 0.35;
+    const double lift = 34 * speed * t - 42 * t * t;
+    if (lift < 0) continue;
+    const double size = 2.8 - (i % 2) * 0.8;
+    FillDisc(p, rx, 36 - lift, size, s.mid);
+    FillDisc(p, rx - size * 0.3, 36 - lift - size * 0.3, size * 0.45, s.bright);
+  }
+}
+
+// Stones of fire falling from the upper right, each bursting where it lands.
+void PaintMeteor(Picture& p, const EffectStyle& s, double t, Dice& dice) {
+  for (int i = 0; i < 4; ++i) {
+    const double start = i * 0.15, local = (t - start) / 0.45;
+    const double tx = 12 + i * 8.5, ty = 30 + (i % 2) * 8;
+    if (local < 0) continue;
+    if (local < 1) {
+      const double x = tx + 22 * (1 - local), y = ty - 30 * (1 - local);
+      FillLine(p, x, y, x + 7, y - 9.5, 2.2, s.mid);
+      FillLine(p, x + 7, y - 9.5, x + 12, y - 16, 1.0, s.dark);
+      FillDisc(p, x, y, 2.8, s.dark);
+      FillDisc(p, x - 0.5, y - 0.5, 1.6, s.bright);
+    } else if (local < 1.8) {
+      const double r = 2 + (local - 1) * 9;
+      FillRing(p, tx, ty, r - 1.4, r, s.mid);
+      if (local < 1.3) FillDisc(p, tx, ty, r * 0.6, s.bright);
+      for (int k = 0; k < 3; ++k) {
+        const double a = dice.Range(0, 2 * kPi);
+        FillDisc(p, tx + r * std::cos(a), ty + r * std::sin(a), 0.8, s.bright);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<EffectStyle> FindEffectStyle(const std::string& text, const std::string& name,
@@ -289,12 +382,20 @@ Picture PaintEffectFrame(const EffectStyle& style, int frame, int frames) {
     PaintBloom(p, style, t, dice);
   else if (style.painter == "aura")
     PaintAura(p, style, t, dice, frame);
+  else if (style.painter == "shout")
+    PaintShout(p, style, t, dice);
+  else if (style.painter == "fang")
+    PaintFang(p, style, t, dice);
+  else if (style.painter == "quake")
+    PaintQuake(p, style, t, dice);
+  else if (style.painter == "meteor")
+    PaintMeteor(p, style, t, dice);
   return p;
 }
 
 std::optional<Picture> PaintEffectStrip(const EffectStyle& style, int frames, std::string& error) {
-  static const char* const kPainters[] = {"slash",    "burst", "flame", "frost", "bolt",
-                                          "radiance", "void",  "bloom", "aura"};
+  static const char* const kPainters[] = {"slash", "burst", "flame", "frost", "bolt",  "radiance", "void",
+                                          "bloom", "aura",  "shout", "fang",  "quake", "meteor"};
   bool known = false;
   for (const char* painter : kPainters) known = known || style.painter == painter;
   if (!known) {

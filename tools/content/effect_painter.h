@@ -16,7 +16,8 @@ constexpr int kEffectCell = 150;
 constexpr int kEffectGrid = 50;
 
 struct EffectStyle {
-  std::string painter;  // slash, burst, flame, frost, bolt, radiance, void, bloom, aura
+  std::string painter;  // slash, burst, flame, frost, bolt, radiance, void, bloom, aura,
+                        // shout, fang, quake, meteor
   std::uint32_t bright = 0, mid = 0, dark = 0;
 };
 
