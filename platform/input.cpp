@@ -6,9 +6,12 @@
 #include <array>
 #include <cstring>
 
+#include "platform/gamepad.h"
 #include "platform/kit.h"
+#include "platform/kit_keys.h"
 #include "platform/kit_state.h"
 #include "platform/scancode_map.h"
+#include "platform/screen_scaling.h"
 #include "platform/session.h"
 
 namespace kit {
@@ -22,9 +25,6 @@ constexpr int kHeadlessWaitLimit = 36000;
 
 bool UsesScriptedDevices() { return detail::Kit().headless || CurrentSession().window == nullptr; }
 
-float MouseScaleX() { return static_cast<float>(detail::Kit().settings.windowScaleX); }
-float MouseScaleY() { return static_cast<float>(detail::Kit().settings.windowScaleY); }
-
 bool AnyKeyDown(const char* states) {
   return std::any_of(states, states + 256, [](char down) { return down != 0; });
 }
@@ -37,19 +37,23 @@ int GetKeyStates(char* states) {
   if (UsesScriptedDevices()) {
     const auto& keys = CurrentSession().headlessInput.keys;
     for (int code = 0; code < 256; ++code) states[code] = keys[static_cast<std::size_t>(code)] != 0 ? 1 : 0;
-    return 0;
+  } else {
+    int count = 0;
+    const Uint8* keyboard = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; scancode < count; ++scancode) {
+      if (keyboard[scancode] == 0) continue;
+      const int code = detail::DirectInputCode(scancode);
+      if (code != 0) states[code] = 1;
+    }
   }
-  int count = 0;
-  const Uint8* keyboard = SDL_GetKeyboardState(&count);
-  for (int scancode = 0; scancode < count; ++scancode) {
-    if (keyboard[scancode] == 0) continue;
-    const int code = detail::DirectInputCode(scancode);
-    if (code != 0) states[code] = 1;
-  }
+  // Pads play as keys; keys and pad buttons tapped between two frames count
+  // as down for this one.
+  detail::MergePadKeys(states);
   const auto& tapped = CurrentSession().keysPressedThisFrame;
   for (int code = 1; code < 256; ++code) {
     if (tapped[static_cast<std::size_t>(code)]) states[code] = 1;
   }
+  detail::RemoveKitKeys(states);
   return 0;
 }
 
@@ -69,9 +73,17 @@ int GetMousePosition(int* x, int* y) {
     mouseX = CurrentSession().headlessInput.mouseX;
     mouseY = CurrentSession().headlessInput.mouseY;
   } else {
+    // From window pixels to the back buffer's, as the picture is placed.
     SDL_GetMouseState(&mouseX, &mouseY);
-    mouseX = static_cast<int>(mouseX / MouseScaleX());
-    mouseY = static_cast<int>(mouseY / MouseScaleY());
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(CurrentSession().window, &windowWidth, &windowHeight);
+    const detail::KitSettings& settings = detail::Kit().settings;
+    const detail::ScaledView view =
+        detail::FitBackBuffer(windowWidth, windowHeight, settings.screenWidth, settings.screenHeight);
+    const detail::BufferPoint point =
+        detail::WindowToBackBuffer(view, mouseX, mouseY, settings.screenWidth, settings.screenHeight);
+    mouseX = point.x;
+    mouseY = point.y;
   }
   if (x != nullptr) *x = mouseX;
   if (y != nullptr) *y = mouseY;
@@ -86,15 +98,8 @@ int AnyInputDown(int devices) {
   }
   if ((devices & kInputMouse) && GetMouseButtons() != 0) return 1;
   if (devices & kInputPad) {
-    if (UsesScriptedDevices()) {
-      if (CurrentSession().headlessInput.padButtonDown) return 1;
-    } else {
-      for (SDL_GameController* pad : CurrentSession().pads) {
-        for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
-          if (SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(button))) return 1;
-        }
-      }
-    }
+    if (UsesScriptedDevices() && CurrentSession().headlessInput.padButtonDown) return 1;
+    if (detail::AnyPadButtonDown()) return 1;
   }
   return 0;
 }
@@ -117,8 +122,13 @@ int WaitForInput() {
   SDL_Event event;
   while (!session.quitRequested) {
     if (!SDL_WaitEvent(&event)) return -1;
-    if (event.type == SDL_KEYDOWN && event.key.repeat == 0) return 0;
+    // The kit's own keys (a screenshot, full screen) act but do not end the wait.
+    const bool kitKey =
+        event.type == SDL_KEYDOWN && detail::IsKitKey(detail::DirectInputCode(event.key.keysym.scancode),
+                                                      (event.key.keysym.mod & KMOD_ALT) != 0);
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && !kitKey) return 0;
     detail::HandleEvent(event);
+    if (event.type == SDL_CONTROLLERBUTTONDOWN) return 0;
     if (session.exposed) detail::ShowBackBuffer();
   }
   return -1;

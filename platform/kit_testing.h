@@ -38,6 +38,31 @@ struct InputState {
 InputState& HeadlessInput();
 void SetKeyDown(int scanCode, bool down);
 
+// A virtual game controller, plugged in while the kit runs (headless or
+// not); the kit finds it at the next PumpMessages as it finds a real pad.
+// Buttons and axes by position, in SDL's game-controller numbering.
+enum PadButton {
+  kPadSouth = 0,
+  kPadEast = 1,
+  kPadWest = 2,
+  kPadNorth = 3,
+  kPadBack = 4,
+  kPadGuide = 5,
+  kPadStart = 6,
+  kPadUp = 11,
+  kPadDown = 12,
+  kPadLeft = 13,
+  kPadRight = 14,
+};
+enum PadAxis { kPadLeftX = 0, kPadLeftY = 1 };
+// False when no virtual pad could be made.
+bool AttachVirtualPad();
+void SetVirtualPadButton(int button, bool down);
+// value from -32768 to 32767.
+void SetVirtualPadAxis(int axis, int value);
+// Unplugs it; the kit lets go of it at the next PumpMessages.
+void DetachVirtualPad();
+
 // Called at the start of every PumpMessages in the headless kit with the
 // number of frames presented so far, so a script can set the input of the
 // coming frame. WaitForInput calls it too, with the same frame number and a

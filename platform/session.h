@@ -1,6 +1,6 @@
 // What the kit keeps between InitKit and EndKit besides the settings: the
-// window, the frame counter and pacing, and the headless backend's scripted
-// devices.
+// window, the pads, the frame counter and pacing, and the headless backend's
+// scripted devices.
 #pragma once
 
 #include <SDL.h>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/fast_forward.h"
 #include "platform/kit_testing.h"
 
 namespace kit::detail {
@@ -24,13 +25,18 @@ struct Session {
   bool exposed = false;
   int instanceLock = -1;
   std::vector<SDL_GameController*> pads;
+  SDL_Joystick* virtualPad = nullptr;  // a test's, to press its buttons
   std::uint64_t presentedFrames = 0;
   std::chrono::steady_clock::time_point nextFrameDue{};
-  // Keys (by DirectInput code) and mouse buttons pressed since the last
-  // message pump: a tap shorter than a frame still counts as down for one
-  // frame.
+  FastForward fastForward;
+  bool frameNotShown = false;  // a frame was drawn while fast forward skipped it
+  int screenshotSound = 0;     // loaded on the first screenshot
+  // Keys (by DirectInput code, pads' included), mouse and pad buttons
+  // pressed since the last message pump: a tap shorter than a frame still
+  // counts as down for one frame.
   std::array<bool, 256> keysPressedThisFrame{};
   int buttonsPressedThisFrame = 0;
+  bool padButtonPressedThisFrame = false;
 
   // Headless devices and hooks.
   testing::InputState headlessInput;
@@ -40,7 +46,8 @@ struct Session {
 };
 
 Session& CurrentSession();
-// Handles one window event (focus, minimising, closing, pads).
+// Handles one window event (focus, minimising, resizing, closing, pads, the
+// kit's own keys).
 void HandleEvent(const SDL_Event& event);
 // Shows the back buffer in the window again (after it was uncovered).
 void ShowBackBuffer();

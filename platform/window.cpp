@@ -1,5 +1,6 @@
 // The window and the frame: InitKit and EndKit, the message pump, presenting
-// the back buffer and pacing the loop.
+// the back buffer at any window size and pacing the loop, full screen, and
+// the kit's own keys.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
@@ -15,10 +16,14 @@
 #include "platform/cp932.h"
 #include "platform/display_list.h"
 #include "platform/font_store.h"
+#include "platform/gamepad.h"
 #include "platform/image_store.h"
 #include "platform/kit.h"
+#include "platform/kit_keys.h"
 #include "platform/kit_state.h"
+#include "platform/scaled_copy.h"
 #include "platform/scancode_map.h"
+#include "platform/screenshot.h"
 #include "platform/session.h"
 #include "platform/window_icon.h"
 
@@ -50,12 +55,30 @@ bool TakeInstanceLock(Session& session) {
   return true;
 }
 
-void OpenPad(int index) {
-  if (!SDL_IsGameController(index)) return;
-  if (SDL_GameController* pad = SDL_GameControllerOpen(index)) CurrentSession().pads.push_back(pad);
+bool Inactive(const Session& session) { return session.focusLost || session.minimised; }
+
+// F11 and Alt+Enter: desktop full screen, the picture scaled as in a
+// resized window; again: back to the window.
+void ToggleFullScreen() {
+  Session& session = CurrentSession();
+  if (session.window == nullptr) return;
+  const bool full = (SDL_GetWindowFlags(session.window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(session.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  session.exposed = true;
 }
 
-bool Inactive(const Session& session) { return session.focusLost || session.minimised; }
+// The kit's own keys act when pressed; true when the key was one of them.
+bool HandleKitKey(const SDL_KeyboardEvent& key) {
+  const int code = DirectInputCode(key.keysym.scancode);
+  if (!IsKitKey(code, (key.keysym.mod & KMOD_ALT) != 0)) return false;
+  if (key.repeat != 0) return true;
+  if (code == kKeyF12) {
+    TakeScreenshot();
+  } else if (code != kKeyTab) {
+    ToggleFullScreen();
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -67,24 +90,34 @@ void HandleEvent(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: session.focusLost = true; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: session.focusLost = false; break;
-        case SDL_WINDOWEVENT_MINIMIZED: session.minimised = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          session.focusLost = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          session.focusLost = false;
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          session.minimised = true;
+          break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
           session.minimised = false;
           session.exposed = true;
           break;
-        case SDL_WINDOWEVENT_EXPOSED: session.exposed = true; break;
-        case SDL_WINDOWEVENT_CLOSE: session.quitRequested = true; break;
-        default: break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          session.exposed = true;
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          session.quitRequested = true;
+          break;
+        default:
+          break;
       }
       break;
-    case SDL_CONTROLLERDEVICEADDED:
-      OpenPad(event.cdevice.which);
-      break;
     case SDL_KEYDOWN:
+      if (HandleKitKey(event.key)) break;
       if (const int code = DirectInputCode(event.key.keysym.scancode); code != 0) {
         session.keysPressedThisFrame[static_cast<std::size_t>(code)] = true;
       }
@@ -95,6 +128,7 @@ void HandleEvent(const SDL_Event& event) {
       if (event.button.button == SDL_BUTTON_MIDDLE) session.buttonsPressedThisFrame |= kMouseMiddle;
       break;
     default:
+      HandlePadEvent(event);
       break;
   }
 }
@@ -104,12 +138,7 @@ void ShowBackBuffer() {
   if (session.window == nullptr || session.backBufferView == nullptr) return;
   SDL_Surface* windowSurface = SDL_GetWindowSurface(session.window);
   if (windowSurface == nullptr) return;
-  const KitSettings& settings = Kit().settings;
-  if (windowSurface->w == settings.screenWidth && windowSurface->h == settings.screenHeight) {
-    SDL_BlitSurface(session.backBufferView, nullptr, windowSurface, nullptr);
-  } else {
-    SDL_BlitScaled(session.backBufferView, nullptr, windowSurface, nullptr);
-  }
+  CopyScaled(session.backBufferView, windowSurface);
   SDL_UpdateWindowSurface(session.window);
   session.exposed = false;
 }
@@ -144,8 +173,11 @@ int InitKit() {
   if (!kit.headless) {
     const int width = static_cast<int>(settings.screenWidth * settings.windowScaleX + 0.5);
     const int height = static_cast<int>(settings.screenHeight * settings.windowScaleY + 0.5);
+    // The player may resize or maximise the window; the picture follows.
+    const Uint32 flags =
+        SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | (settings.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     session.window = SDL_CreateWindow(detail::Cp932ToUtf8(settings.caption).c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+                                      SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (session.window == nullptr) {
       std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
       EndKit();
@@ -177,8 +209,10 @@ int EndKit() {
   detail::ReleaseImages();
   if (session.backBufferView != nullptr) SDL_FreeSurface(session.backBufferView);
   session.backBufferView = nullptr;
-  for (SDL_GameController* pad : session.pads) SDL_GameControllerClose(pad);
-  session.pads.clear();
+  detail::CloseAllPads();
+  if (session.virtualPad != nullptr) SDL_JoystickClose(session.virtualPad);
+  session.virtualPad = nullptr;
+  session.screenshotSound = 0;
   if (session.window != nullptr) SDL_DestroyWindow(session.window);
   session.window = nullptr;
   if (session.sdlStarted) {
@@ -195,12 +229,19 @@ int EndKit() {
 int PumpMessages() {
   detail::Session& session = CurrentSession();
   if (Kit().headless || session.window == nullptr) {
-    if (session.frameLimit != 0 && session.presentedFrames >= session.frameLimit) session.quitRequested = true;
-    if (!session.quitRequested && session.inputScript) session.inputScript(session.presentedFrames, 0, session.headlessInput);
+    if (session.frameLimit != 0 && session.presentedFrames >= session.frameLimit)
+      session.quitRequested = true;
+    if (!session.quitRequested && session.inputScript)
+      session.inputScript(session.presentedFrames, 0, session.headlessInput);
+    // A test's virtual pad plays as a real one does in the window.
+    session.keysPressedThisFrame.fill(false);
+    session.padButtonPressedThisFrame = false;
+    detail::PumpPadEvents();
     return session.quitRequested ? -1 : 0;
   }
   session.keysPressedThisFrame.fill(false);
   session.buttonsPressedThisFrame = 0;
+  session.padButtonPressedThisFrame = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) detail::HandleEvent(event);
   // While the window is in the background or minimised the game holds still
@@ -222,7 +263,14 @@ int PresentFrame() {
   if (session.frameHook) session.frameHook(frameNumber);
   if (Kit().headless || session.window == nullptr) return 0;
 
-  if (drawn || session.exposed) detail::ShowBackBuffer();
+  // Tab held: three frames in four are neither shown nor waited for.
+  const Uint8* keyboard = SDL_GetKeyboardState(nullptr);
+  if (!session.fastForward.ShowsFrame(keyboard[SDL_SCANCODE_TAB] != 0)) {
+    session.frameNotShown = session.frameNotShown || drawn;
+    return 0;
+  }
+  if (drawn || session.exposed || session.frameNotShown) detail::ShowBackBuffer();
+  session.frameNotShown = false;
 
   // Pace the loop to the screen mode's rate by sleeping: the display's own
   // refresh may be faster or absent.
