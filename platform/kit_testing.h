@@ -133,4 +133,14 @@ struct DrawTraceEntry {
 // itself first).
 std::vector<DrawTraceEntry> FrameTrace();
 
+// --- Window icon ------------------------------------------------------------------
+// The window icon's design: a square of size x size pixels (0xAARRGGBB, row
+// after row, clear pixels with alpha 0), for the tool that draws the desktop
+// icons from it. Empty when the kit could not make it.
+struct IconPixels {
+  int size = 0;
+  std::vector<std::uint32_t> pixels;
+};
+IconPixels WindowIconPixels();
+
 }  // namespace kit::testing
