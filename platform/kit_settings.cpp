@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/data_file_source.h"
 #include "platform/kit.h"
 #include "platform/kit_state.h"
 
@@ -47,17 +48,22 @@ int SetRunWhileInactive(int run) {
   return 0;
 }
 
+// A change of any archive setting forgets which archives were found, so the
+// next read looks again with the new settings.
 int SetUseArchive(int use) {
+  detail::ForgetDataArchives();
   Kit().settings.useArchive = use != 0;
   return 0;
 }
 
 int SetArchiveExtension(const char* extension) {
+  detail::ForgetDataArchives();
   Kit().settings.archiveExtension = extension != nullptr ? extension : "";
   return 0;
 }
 
 int SetArchiveKey(const char* key) {
+  detail::ForgetDataArchives();
   Kit().settings.archiveKey = key != nullptr ? key : "";
   return 0;
 }

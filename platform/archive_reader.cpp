@@ -1,0 +1,284 @@
+#include "platform/archive_reader.h"
+
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "platform/cp932.h"
+#include "platform/regular_file.h"
+
+namespace kit::detail {
+namespace {
+
+constexpr std::uint32_t kEndRecordSignature = 0x06054b50;
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr std::uint32_t kZip64EndRecordSignature = 0x06064b50;
+constexpr std::size_t kEndRecordSize = 22;
+constexpr std::size_t kZip64LocatorSize = 20;
+constexpr std::size_t kZip64EndRecordSize = 56;
+constexpr std::size_t kLongestComment = 65535;
+constexpr std::size_t kLongestEntryName = 1024;
+
+std::uint64_t LittleEndian(const std::uint8_t* bytes, int count) {
+  std::uint64_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+  return value;
+}
+
+// Entry names in messages: the CP932 bytes as the player's terminal shows them.
+std::string Shown(std::string_view cp932) { return Cp932ToUtf8(cp932); }
+
+}  // namespace
+
+std::optional<std::uint64_t> AnnouncedEntryCount(std::uint64_t size, const ArchiveByteReader& readAt) {
+  if (size < kEndRecordSize) return std::nullopt;
+  const std::uint64_t tailSize = std::min<std::uint64_t>(size, kEndRecordSize + kLongestComment);
+  std::vector<std::uint8_t> tail(static_cast<std::size_t>(tailSize));
+  const std::uint64_t tailStart = size - tailSize;
+  if (!readAt(tailStart, tail.data(), tail.size())) return std::nullopt;
+  // Every place that looks like an end record counts: the zip library may
+  // try any of them.
+  std::optional<std::uint64_t> most;
+  for (std::size_t at = tail.size() - kEndRecordSize + 1; at-- > 0;) {
+    if (LittleEndian(&tail[at], 4) != kEndRecordSignature) continue;
+    std::uint64_t count = std::max(LittleEndian(&tail[at + 8], 2), LittleEndian(&tail[at + 10], 2));
+    const std::uint64_t recordOffset = tailStart + at;
+    if (recordOffset >= kZip64LocatorSize) {
+      std::uint8_t locator[kZip64LocatorSize];
+      if (readAt(recordOffset - kZip64LocatorSize, locator, sizeof locator) &&
+          LittleEndian(locator, 4) == kZip64LocatorSignature) {
+        const std::uint64_t zip64Offset = LittleEndian(locator + 8, 8);
+        std::uint8_t record[kZip64EndRecordSize];
+        if (zip64Offset <= size - std::min<std::uint64_t>(size, kZip64EndRecordSize) &&
+            readAt(zip64Offset, record, sizeof record) &&
+            LittleEndian(record, 4) == kZip64EndRecordSignature) {
+          count = std::max({count, LittleEndian(record + 24, 8), LittleEndian(record + 32, 8)});
+        }
+      }
+    }
+    most = std::max(most.value_or(0), count);
+  }
+  return most;
+}
+
+bool IsValidEntryName(std::string_view name) {
+  if (name.empty() || name.size() > kLongestEntryName || name.front() == '/' || name.back() == '/')
+    return false;
+  std::size_t folderStart = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i == name.size() || name[i] == '/') {
+      const std::string_view folder = name.substr(folderStart, i - folderStart);
+      if (folder.empty() || folder == "." || folder == "..") return false;
+      folderStart = i + 1;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (IsCp932LeadByte(byte)) {
+      if (i + 1 >= name.size()) return false;  // a lead byte without its partner
+      const auto partner = static_cast<unsigned char>(name[i + 1]);
+      if (partner < 0x40 || partner == 0x7F || partner > 0xFC) return false;
+      ++i;
+      continue;
+    }
+    if (byte < 0x20 || byte == 0x7F || byte == '\\' || byte == ':') return false;
+  }
+  return true;
+}
+
+std::unique_ptr<DataArchive> DataArchive::OpenFile(const std::string& path, const std::string& key) {
+  std::unique_ptr<DataArchive> archive(new DataArchive(path, key));
+  const OpenedRegularFile file = OpenRegularFile(path, kMaxArchiveBytes);
+  if (file.descriptor < 0) return archive;  // already reported
+  const int descriptor = file.descriptor;
+  const auto count = AnnouncedEntryCount(
+      file.size, [descriptor](std::uint64_t offset, std::uint8_t* out, std::size_t wanted) {
+        std::size_t filled = 0;
+        while (filled < wanted) {
+          const ssize_t got =
+              ::pread(descriptor, out + filled, wanted - filled, static_cast<off_t>(offset + filled));
+          if (got <= 0) return false;
+          filled += static_cast<std::size_t>(got);
+        }
+        return true;
+      });
+  if (count && *count > kMaxArchiveEntries) {
+    ::close(descriptor);
+    archive->Refuse("announces more entries than an archive may hold");
+    return archive;
+  }
+  std::FILE* stream = ::fdopen(descriptor, "rb");
+  if (stream == nullptr) {
+    ::close(descriptor);
+    archive->Refuse("cannot be read");
+    return archive;
+  }
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_filep_create(stream, 0, -1, &error);
+  zip_error_fini(&error);
+  if (source == nullptr) {
+    std::fclose(stream);
+    archive->Refuse("cannot be read");
+    return archive;
+  }
+  archive->Open(source);
+  return archive;
+}
+
+std::unique_ptr<DataArchive> DataArchive::OpenBytes(std::vector<std::uint8_t> bytes, const std::string& key,
+                                                    const std::string& name) {
+  std::unique_ptr<DataArchive> archive(new DataArchive(name, key));
+  if (bytes.size() > kMaxArchiveBytes) {
+    archive->Refuse("too large");
+    return archive;
+  }
+  archive->bytes_ = std::move(bytes);
+  const std::vector<std::uint8_t>& held = archive->bytes_;
+  const auto count =
+      AnnouncedEntryCount(held.size(), [&held](std::uint64_t offset, std::uint8_t* out, std::size_t wanted) {
+        if (offset > held.size() || wanted > held.size() - offset) return false;
+        std::copy_n(held.data() + offset, wanted, out);
+        return true;
+      });
+  if (count && *count > kMaxArchiveEntries) {
+    archive->Refuse("announces more entries than an archive may hold");
+    return archive;
+  }
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(held.data(), held.size(), 0, &error);
+  zip_error_fini(&error);
+  if (source == nullptr) {
+    archive->Refuse("cannot be read");
+    return archive;
+  }
+  archive->Open(source);
+  return archive;
+}
+
+DataArchive::~DataArchive() {
+  if (zip_ != nullptr) zip_discard(zip_);
+}
+
+void DataArchive::Refuse(const std::string& reason) {
+  if (zip_ != nullptr) zip_discard(zip_);
+  zip_ = nullptr;
+  entries_.clear();
+  ReportRefusedDataFile(name_, reason);
+}
+
+void DataArchive::RefuseEntry(std::string_view entryName, const std::string& reason) {
+  ReportRefusedDataFile(name_, "entry " + Shown(entryName) + ": " + reason);
+}
+
+void DataArchive::Open(zip_source_t* source) {
+  zip_error_t error;
+  zip_error_init(&error);
+  // The consistency check compares every entry's local header with the
+  // directory, so an entry whose offset or size points elsewhere is caught
+  // before anything is read.
+  zip_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (zip_ == nullptr) {
+    zip_source_free(source);
+    const std::string what = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    Refuse("not a readable data archive (" + what + ")");
+    return;
+  }
+  zip_error_fini(&error);
+  ListEntries();
+  if (zip_ != nullptr) CheckKey();
+}
+
+void DataArchive::ListEntries() {
+  const zip_int64_t count = zip_get_num_entries(zip_, 0);
+  for (zip_int64_t index = 0; index < count; ++index) {
+    const auto at = static_cast<zip_uint64_t>(index);
+    const char* rawName = zip_get_name(zip_, at, ZIP_FL_ENC_RAW);
+    if (rawName == nullptr) continue;
+    const std::string name = rawName;
+    if (!name.empty() && name.back() == '/') continue;  // a folder of its own
+    if (!IsValidEntryName(name)) {
+      RefuseEntry(name, "not a valid name");
+      continue;
+    }
+    zip_stat_t status;
+    if (zip_stat_index(zip_, at, ZIP_FL_ENC_RAW, &status) != 0 ||
+        (status.valid & ZIP_STAT_ENCRYPTION_METHOD) == 0 || status.encryption_method != ZIP_EM_AES_256) {
+      // Only entries made with the key belong to the game.
+      RefuseEntry(name, "not encrypted with the archive key's method");
+      continue;
+    }
+    entries_.emplace(name, at);  // the first of two equal names serves
+  }
+}
+
+void DataArchive::CheckKey() {
+  if (entries_.empty()) return;
+  // The lowest index gives the same entry on every run.
+  std::uint64_t first = entries_.begin()->second;
+  for (const auto& [name, index] : entries_) first = std::min(first, index);
+  zip_file_t* file = zip_fopen_index_encrypted(zip_, first, 0, key_.c_str());
+  if (file != nullptr) {
+    zip_fclose(file);
+    return;
+  }
+  const int code = zip_error_code_zip(zip_get_error(zip_));
+  if (code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD) {
+    Refuse("packed with another key than this build's; nothing is read from it");
+  }
+}
+
+std::optional<std::vector<std::uint8_t>> DataArchive::Read(std::string_view entryName) {
+  if (zip_ == nullptr) return std::nullopt;
+  const auto found = entries_.find(std::string(entryName));
+  if (found == entries_.end()) return std::nullopt;
+  const zip_uint64_t index = found->second;
+  zip_stat_t status;
+  if (zip_stat_index(zip_, index, 0, &status) != 0 || (status.valid & ZIP_STAT_SIZE) == 0) {
+    RefuseEntry(entryName, "no size");
+    return std::nullopt;
+  }
+  if (status.size > kMaxDataFileBytes) {
+    RefuseEntry(entryName, "larger than " + std::to_string(kMaxDataFileBytes >> 20) + " MB");
+    return std::nullopt;
+  }
+  zip_file_t* file = zip_fopen_index_encrypted(zip_, index, 0, key_.c_str());
+  if (file == nullptr) {
+    RefuseEntry(entryName, std::string("cannot be opened (") + zip_strerror(zip_) + ")");
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.size));
+  std::size_t filled = 0;
+  zip_int64_t got = 1;
+  while (filled < bytes.size()) {
+    got = zip_fread(file, bytes.data() + filled, bytes.size() - filled);
+    if (got <= 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  // One byte more than the stated size means the entry inflates beyond it;
+  // reading to the end also lets the library check the authentication code
+  // and the checksum.
+  std::uint8_t extra;
+  const zip_int64_t beyond = got > 0 ? zip_fread(file, &extra, 1) : got;
+  const std::string fileError = zip_error_strerror(zip_file_get_error(file));
+  zip_fclose(file);
+  if (got < 0 || beyond < 0) {
+    RefuseEntry(entryName, "damaged (" + fileError + ")");
+    return std::nullopt;
+  }
+  if (filled < bytes.size()) {
+    RefuseEntry(entryName, "shorter than its stated size");
+    return std::nullopt;
+  }
+  if (beyond > 0) {
+    RefuseEntry(entryName, "inflates beyond its stated size");
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+}  // namespace kit::detail

@@ -1,0 +1,79 @@
+// Reading one data archive: a zip file whose entries are encrypted with
+// WinZip AES-256 under the archive key, named by the CP932 bytes of their
+// paths below the archive's folder (see docs/archive.md).
+//
+// Every failure is clean: a foreign or damaged archive, a wrong key, an
+// entry with a name that is not a plain relative path, an entry that is not
+// encrypted, or one that inflates beyond its stated size is refused, and the
+// entry counts as missing. Nothing is read outside the archive's bytes and
+// no entry grows past kMaxDataFileBytes in memory.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct zip;
+struct zip_source;
+
+namespace kit::detail {
+
+class DataArchive {
+ public:
+  // The archive in the regular file at `path` (UTF-8, also the name its
+  // messages give). A path that is not a usable archive still gives an
+  // archive, one without entries: a found archive hides the loose files.
+  static std::unique_ptr<DataArchive> OpenFile(const std::string& path, const std::string& key);
+  // The same from bytes in memory, for tests and fuzzing.
+  static std::unique_ptr<DataArchive> OpenBytes(std::vector<std::uint8_t> bytes, const std::string& key,
+                                                const std::string& name);
+  ~DataArchive();
+  DataArchive(const DataArchive&) = delete;
+  DataArchive& operator=(const DataArchive&) = delete;
+
+  // The bytes of the entry named by `entryName` (CP932, '/' between folders);
+  // nothing when the archive has no such entry or the entry is refused.
+  std::optional<std::vector<std::uint8_t>> Read(std::string_view entryName);
+
+  // False when the archive could not be opened or its key is wrong.
+  bool Usable() const { return zip_ != nullptr; }
+  std::size_t EntryCount() const { return entries_.size(); }
+
+ private:
+  DataArchive(std::string name, std::string key) : name_(std::move(name)), key_(std::move(key)) {}
+  void Open(::zip_source* source);
+  void ListEntries();
+  void CheckKey();
+  void Refuse(const std::string& reason);
+  void RefuseEntry(std::string_view entryName, const std::string& reason);
+
+  std::string name_;
+  std::string key_;
+  std::vector<std::uint8_t> bytes_;  // the archive itself when opened from memory
+  ::zip* zip_ = nullptr;
+  std::unordered_map<std::string, std::uint64_t> entries_;  // CP932 name to zip index
+};
+
+// Whether an entry name is a plain relative path: CP932 text without control
+// bytes, folders separated by single '/', no "." or ".." folder, no
+// backslash, no leading '/'.
+bool IsValidEntryName(std::string_view name);
+
+// The largest number of entries an archive may announce. The zip library
+// builds a record per announced entry before anything can be checked, so a
+// small file claiming millions of entries is refused first.
+constexpr std::uint64_t kMaxArchiveEntries = 65536;
+
+// The number of entries the end record of an archive of `size` bytes
+// announces (the zip64 record's when there is one); `readAt` fetches `count`
+// bytes at an offset and says whether it could. Nothing when no end record
+// is found.
+using ArchiveByteReader = std::function<bool(std::uint64_t offset, std::uint8_t* out, std::size_t count)>;
+std::optional<std::uint64_t> AnnouncedEntryCount(std::uint64_t size, const ArchiveByteReader& readAt);
+
+}  // namespace kit::detail
