@@ -277,6 +277,18 @@ bool StartsWith(const std::vector<std::uint8_t>& bytes, std::string_view signatu
          std::memcmp(bytes.data(), signature.data(), signature.size()) == 0;
 }
 
+// Whether the first packet of an Ogg stream is a Vorbis identification
+// header: after the page header of 27 bytes and its segment table, the byte
+// 1 and the word "vorbis".
+bool StartsWithVorbisHeader(const std::vector<std::uint8_t>& bytes) {
+  constexpr std::size_t kPageHeaderBytes = 27;
+  constexpr std::string_view kIdentification("\x01vorbis", 7);
+  if (bytes.size() < kPageHeaderBytes) return false;
+  const std::size_t packet = kPageHeaderBytes + bytes[kPageHeaderBytes - 1];
+  return bytes.size() >= packet + kIdentification.size() &&
+         std::memcmp(bytes.data() + packet, kIdentification.data(), kIdentification.size()) == 0;
+}
+
 bool LooksLikeMpeg(const std::vector<std::uint8_t>& bytes) {
   if (StartsWith(bytes, "ID3")) return true;
   return bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
@@ -300,8 +312,11 @@ std::unique_ptr<AudioDecoder> OpenAudioDecoder(SoundBytes bytes, std::string_vie
   std::unique_ptr<AudioDecoder> decoder;
   if (StartsWith(content, "OggS")) {
     decoder = TryOpen<VorbisDecoder>(bytes);
-    // Other codecs in an Ogg stream (Opus, FLAC) are libsndfile's.
-    if (decoder == nullptr) decoder = TryOpen<SndfileDecoder>(bytes);
+    // Other codecs in an Ogg stream (Opus, FLAC) are libsndfile's. A Vorbis
+    // stream that libvorbisfile refused is broken: libsndfile would refuse
+    // it too, through the same codec, and lose the codec set-up it made on
+    // the way (LeakSanitizer reports it).
+    if (decoder == nullptr && !StartsWithVorbisHeader(content)) decoder = TryOpen<SndfileDecoder>(bytes);
     return decoder;
   }
   if (LooksLikeMpeg(content)) {
