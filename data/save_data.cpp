@@ -1,18 +1,15 @@
 #include "data/save_data.h"
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
-#include "data/csv_reader.h"
+#include "platform/kit.h"
 #include "scenes/member.h"
 
 namespace {
-
-// The new file is written beside the old one and takes its name only when
-// complete, so a failed save never leaves a cut-short file behind.
-constexpr const char* kSaveFileTemporaryName = "save.dat.tmp";
 
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
   std::vector<std::string_view> lines;
@@ -29,23 +26,118 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
   return lines;
 }
 
+// White space as the C conversion skips it (a CR included).
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The number a line holds: blanks, an optional sign, decimal digits, blanks.
+// A line of blanks only reads as 0, as the C conversion reads it. Nothing
+// for anything else, or for a value beyond the range of int.
+std::optional<int> ReadWholeNumber(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  if (i == line.size()) return 0;
+  bool negative = false;
+  if (line[i] == '+' || line[i] == '-') negative = line[i++] == '-';
+  const std::size_t firstDigit = i;
+  long long value = 0;
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+    value = value * 10 + (line[i] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) return std::nullopt;
+  }
+  if (i == firstDigit) return std::nullopt;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  if (i != line.size()) return std::nullopt;
+  if (negative) value = -value;
+  if (value < INT_MIN || value > INT_MAX) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+std::string LineRefusal(std::size_t lineIndex, const std::string& what) {
+  return "line " + std::to_string(lineIndex + 1) + ": " + what;
+}
+
+// Shows a line of the file in a message: printable ASCII as it is, every
+// other byte as \xNN, and a long line cut short.
+std::string Quoted(std::string_view line) {
+  constexpr std::size_t kLongest = 40;
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string text = "\"";
+  for (std::size_t i = 0; i < line.size() && i < kLongest; ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
+      text += static_cast<char>(byte);
+    } else {
+      text += "\\x";
+      text += kHex[byte >> 4];
+      text += kHex[byte & 0xF];
+    }
+  }
+  if (line.size() > kLongest) text += "...";
+  return text + "\"";
+}
+
+// The whole file, or nothing when there is no regular file to read.
+std::optional<std::string> ReadSaveBytes() {
+  // Something else in the file's place (a folder) counts as no file.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(kSaveFileName, error)) return std::nullopt;
+  std::ifstream in(kSaveFileName, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return std::nullopt;
+  }
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// Moves a refused "save.dat" aside; the name it now has, or empty when it
+// could not be moved.
+std::string SetRefusedFileAside() {
+  const int number = kit::SetFileAside(kSaveFileName, kRefusedSaveSuffix);
+  if (number < 0) return {};
+  std::string name = std::string(kSaveFileName) + kRefusedSaveSuffix;
+  if (number > 0) name += "." + std::to_string(number);
+  return name;
+}
+
 }  // namespace
 
-int ReadSaveInteger(std::string_view line) { return CellToInt(line); }
-
-std::optional<SaveFileContents> ParseSaveFile(std::string_view bytes) {
+SaveFileReading ReadSaveFile(std::string_view bytes, std::size_t characterCount) {
+  SaveFileReading reading;
   const std::vector<std::string_view> lines = SplitLines(bytes);
-  if (lines.size() < static_cast<std::size_t>(kSaveHeaderLines)) return std::nullopt;
+  if (lines.size() < static_cast<std::size_t>(kSaveHeaderLines)) {
+    reading.refusal = "cut short: " + std::to_string(lines.size()) + " of the " +
+                      std::to_string(kSaveHeaderLines) +
+                      " lines of gold, best streak and the four party positions";
+    return reading;
+  }
+  std::vector<int> values;
+  values.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::optional<int> value = ReadWholeNumber(lines[i]);
+    if (!value) {
+      reading.refusal = LineRefusal(i, Quoted(lines[i]) + " is not a whole number");
+      return reading;
+    }
+    if (i >= static_cast<std::size_t>(kSaveHeaderLines) &&
+        (*value < 0 || static_cast<std::size_t>(*value) >= characterCount)) {
+      reading.refusal =
+          LineRefusal(i, "character " + std::to_string(*value) + " is not in the character table (" +
+                             std::to_string(characterCount) + " characters)");
+      return reading;
+    }
+    values.push_back(*value);
+  }
   SaveFileContents contents;
-  contents.money = ReadSaveInteger(lines[0]);
-  contents.bestStreak = ReadSaveInteger(lines[1]);
-  for (std::size_t k = 0; k < contents.partyPositions.size(); ++k) {
-    contents.partyPositions[k] = ReadSaveInteger(lines[2 + k]);
-  }
-  for (std::size_t i = kSaveHeaderLines; i < lines.size(); ++i) {
-    contents.memberCharacters.push_back(ReadSaveInteger(lines[i]));
-  }
-  return contents;
+  contents.money = values[0];
+  contents.bestStreak = values[1];
+  for (std::size_t k = 0; k < contents.partyPositions.size(); ++k) contents.partyPositions[k] = values[2 + k];
+  contents.memberCharacters.assign(values.begin() + kSaveHeaderLines, values.end());
+  reading.contents = std::move(contents);
+  return reading;
 }
 
 std::string FormatSaveFile(const SaveFileContents& contents) {
@@ -62,43 +154,42 @@ std::string FormatSaveFile(const SaveFileContents& contents) {
 }
 
 bool SaveData::Load(GameState& state) {
-  // Something else in the file's place (a folder) counts as no file.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(kSaveFileName, error)) return false;
-  std::ifstream in(kSaveFileName, std::ios::binary);
-  if (!in) return false;
-  std::string bytes;
-  try {
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
+  refusal.clear();
+  keptAs.clear();
+  const std::optional<std::string> bytes = ReadSaveBytes();
+  if (!bytes) return false;
+  SaveFileReading reading = ReadSaveFile(*bytes, state.characters.size());
+  if (!reading.contents) {
+    // The player's progress may still be in there: the file is kept, whole,
+    // where no save can overwrite it, and the game starts anew.
+    refusal = std::move(reading.refusal);
+    keptAs = SetRefusedFileAside();
+    std::string message = std::string(kSaveFileName) + ": " + refusal + "; ";
+    message +=
+        keptAs.empty() ? "it could not be set aside, so the game will not save over it" : "kept as " + keptAs;
+    message += "; starting a new game";
+    kit::WriteConsoleLine(message.c_str());
     return false;
   }
-  if (in.bad()) return false;
-  const std::optional<SaveFileContents> contents = ParseSaveFile(bytes);
-  if (!contents) return false;
+  const SaveFileContents& contents = *reading.contents;
 
-  state.money = contents->money;
-  state.bestStreak = contents->bestStreak;
-  memberCharacters = contents->memberCharacters;
-  partyPositions = contents->partyPositions;
+  state.money = contents.money;
+  state.bestStreak = contents.bestStreak;
+  memberCharacters = contents.memberCharacters;
+  partyPositions = contents.partyPositions;
 
   // The stored order is the roster order. The party positions are matched in
   // the same order, so the slots come back in roster order; a position that
-  // lies behind an earlier one stops the matching, and the slots left over
-  // keep what they held.
+  // lies behind an earlier one, repeats one or lies outside the roster stops
+  // the matching, and the slots left over keep what they held (the first
+  // four characters of a new game), so every slot still names a character.
   state.roster.clear();
+  state.roster.reserve(memberCharacters.size());
   std::size_t k = 0;
   for (std::size_t i = 0; i < memberCharacters.size(); ++i) {
     const int charaIndex = memberCharacters[i];
     const bool inParty = k < partyPositions.size() && static_cast<long long>(i) == partyPositions[k];
-    const bool known = IsCharacterIndex(state, charaIndex);
-    if (inParty) {
-      // A companion the table does not hold takes its party position with
-      // it, and its slot keeps its earlier character.
-      if (known) state.party[k] = charaIndex;
-      ++k;
-    }
-    if (!known) continue;
+    if (inParty) state.party[k++] = charaIndex;
     state.roster.push_back(MakeMember(state, charaIndex, inParty));
   }
   return true;
@@ -114,27 +205,20 @@ bool SaveData::Write(const GameState& state) {
     memberCharacters.push_back(member.charaIndex);
   }
 
+  // A file the game would refuse (edited while the game ran, or one that
+  // could not be set aside at start-up) is set aside before it is replaced;
+  // when that fails, it is not replaced.
+  if (const std::optional<std::string> earlier = ReadSaveBytes()) {
+    if (!ReadSaveFile(*earlier, state.characters.size()).contents && SetRefusedFileAside().empty()) {
+      return false;
+    }
+  }
+
   SaveFileContents contents;
   contents.money = state.money;
   contents.bestStreak = state.bestStreak;
   contents.partyPositions = partyPositions;
   contents.memberCharacters = memberCharacters;
   const std::string bytes = FormatSaveFile(contents);
-
-  std::error_code ignored;
-  std::ofstream out(kSaveFileTemporaryName, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    std::filesystem::remove(kSaveFileTemporaryName, ignored);
-    return false;
-  }
-  std::error_code error;
-  std::filesystem::rename(kSaveFileTemporaryName, kSaveFileName, error);
-  if (error) {
-    std::filesystem::remove(kSaveFileTemporaryName, ignored);
-    return false;
-  }
-  return true;
+  return kit::ReplaceFileDurably(kSaveFileName, bytes.data(), bytes.size()) == 0;
 }

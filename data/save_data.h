@@ -28,29 +28,41 @@ struct SaveFileContents {
   std::vector<int> memberCharacters;
 };
 
-// The integer a line starts with, read like the C conversion: leading white
-// space, an optional sign, digits up to the first other byte; no digits give
-// 0. A value beyond the range of int is held at its nearest end.
-int ReadSaveInteger(std::string_view line);
+// What reading a save file's bytes gives: its contents, or, for a file the
+// game refuses, why (naming the line, e.g. "line 7: character 12 is not in
+// the character table (12 characters)").
+struct SaveFileReading {
+  std::optional<SaveFileContents> contents;
+  std::string refusal;
+};
 
-// The lines of a save file (LF ends a line; a last line without it still
-// counts; a CR before the LF is read past like any other trailing byte).
-// Nothing when the file ends inside the six header lines.
-std::optional<SaveFileContents> ParseSaveFile(std::string_view bytes);
+// Reads the lines of a save file (LF ends a line; a last line without it
+// still counts; blanks and a CR around a number are read past; an empty line
+// reads as 0). Refused: a file that ends inside the six header lines, a line
+// holding anything but one decimal number of int range, and a roster line
+// naming a character outside a table of `characterCount` records. Party
+// positions are not checked here: the load matches them as far as they go.
+SaveFileReading ReadSaveFile(std::string_view bytes, std::size_t characterCount);
 
 // The bytes of a save file: every value on its own line, each ended by LF.
 std::string FormatSaveFile(const SaveFileContents& contents);
+
+// A save file the game refuses is kept under this name beside it (with .1,
+// .2, ... when the name is taken), so that no later save destroys it.
+constexpr const char* kRefusedSaveSuffix = ".rejected";
 
 // The record of one save or load.
 class SaveData {
  public:
   // Reads "save.dat" and replaces money, bestStreak, roster and party with
-  // it. False, changing nothing, when the file cannot be read or ends inside
-  // its header lines. Roster entries naming a character the table does not
-  // hold are dropped.
+  // it. False, changing nothing, when there is no file or the file is
+  // refused; a refused file is set aside (see kRefusedSaveSuffix) and the
+  // reason written to stderr.
   bool Load(GameState& state);
-  // Fills the record from the roster and writes "save.dat". False when the
-  // file could not be written; the earlier file is then left as it was.
+  // Fills the record from the roster and replaces "save.dat" with it, so
+  // that a power cut leaves the old file or the new one. A "save.dat" that
+  // Load would refuse (edited while the game ran) is set aside first. False
+  // when the file could not be written; the earlier file is then as it was.
   bool Write(const GameState& state);
 
   // For each roster entry, in roster order, its character index.
@@ -58,4 +70,8 @@ class SaveData {
   // The roster positions of the party members, ascending.
   std::array<int, kPartySize> partyPositions{kNoPartyPosition, kNoPartyPosition, kNoPartyPosition,
                                              kNoPartyPosition};
+  // Why the last Load refused the file, and the name it was set aside under
+  // (empty when it could not be).
+  std::string refusal;
+  std::string keptAs;
 };

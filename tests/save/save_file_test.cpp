@@ -1,5 +1,6 @@
 // The save file: its bytes, loading into the game state (including files a
 // player edited by hand), and writing.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "data/save_data.h"
+#include "platform/kit_testing.h"
 #include "scenes/member.h"
+#include "scenes/organiser.h"
 #include "tests/home/home_fixture.h"
 
 namespace {
@@ -47,6 +50,8 @@ class SaveFileTest : public HomeTest {
     return SaveData().Load(State());
   }
 };
+
+const std::string kRejected = std::string(kSaveFileName) + kRefusedSaveSuffix;
 
 constexpr const char* kExampleFile = "1520\n3\n0\n2\n4\n5\n0\n1\n2\n3\n7\n5\n";
 
@@ -180,6 +185,10 @@ TEST_F(SaveFileTest, FilesCutShortInsideTheHeaderChangeNothing) {
     EXPECT_EQ(State().bestStreak, 0);
     EXPECT_EQ(Roster().charaIndices, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(Party(), (std::vector<int>{0, 1, 2, 3}));
+    // Kept aside whole, so that no save replaces it.
+    EXPECT_FALSE(std::filesystem::exists(kSaveFileName));
+    EXPECT_EQ(ReadFile(kRejected), bytes);
+    std::filesystem::remove(kRejected);
   }
 }
 
@@ -191,49 +200,136 @@ TEST_F(SaveFileTest, MissingFileOrFolderInItsPlaceChangesNothing) {
   EXPECT_EQ(Roster().charaIndices, (std::vector<int>{0, 1, 2, 3}));
 }
 
-TEST_F(SaveFileTest, TextThatIsNotANumberReadsLikeTheCConversion) {
+TEST_F(SaveFileTest, EachLineHoldsOneWholeNumberOrTheFileIsRefused) {
   struct Case {
-    const char* line;
+    const char* line;  // as the gold, and as the last roster line
+    bool accepted;
     int value;
   };
   const std::vector<Case> cases = {
-      {"", 0},
-      {"abc", 0},
-      {"12abc", 12},
-      {"-7", -7},
-      {"  +15", 15},
-      {"1 2", 1},
-      {"-", 0},
-      {"\r", 0},
-      {"2147483647", INT_MAX},
-      {"2147483648", INT_MAX},
-      {"-2147483648", INT_MIN},
-      {"-99999999999999999999", INT_MIN},
-      {"000042", 42},
+      {"0", true, 0},
+      {"-7", true, -7},
+      {"  +5", true, 5},
+      {" 6 ", true, 6},
+      {"7\r", true, 7},
+      {"\t000004", true, 4},
+      // An empty line reads as 0, as the C conversion reads it.
+      {"", true, 0},
+      {"\r", true, 0},
+      {" ", true, 0},
+      {"2147483647", true, INT_MAX},
+      {"-2147483648", true, INT_MIN},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"99999999999999999999", false, 0},
+      {"abc", false, 0},
+      {"12abc", false, 0},
+      {"1 2", false, 0},
+      {"-", false, 0},
+      {"+-1", false, 0},
+      {"0x10", false, 0},
+      {"1.5", false, 0},
+      {"\xEF\xBC\x91", false, 0},  // a full-width digit
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(c.line)));
-    EXPECT_EQ(ReadSaveInteger(c.line), c.value);
+    const std::string line(c.line);
+    const SaveFileReading asGold = ReadSaveFile(line + "\n3\n0\n1\n2\n3\n0\n1\n2\n3\n", 8);
+    ASSERT_EQ(asGold.contents.has_value(), c.accepted) << asGold.refusal;
+    if (c.accepted) {
+      EXPECT_EQ(asGold.contents->money, c.value);
+    } else {
+      EXPECT_THAT(asGold.refusal, ::testing::StartsWith("line 1: "));
+    }
+    // A roster line must also name a character: of the accepted, only 0 to 7 do.
+    const SaveFileReading asRoster = ReadSaveFile("10\n3\n0\n1\n2\n3\n0\n1\n2\n" + line + "\n", 8);
+    const bool names = c.accepted && c.value >= 0 && c.value < 8;
+    ASSERT_EQ(asRoster.contents.has_value(), names) << asRoster.refusal;
+    if (names) {
+      EXPECT_EQ(asRoster.contents->memberCharacters.back(), c.value);
+    } else {
+      EXPECT_THAT(asRoster.refusal, ::testing::StartsWith("line 10: "));
+    }
   }
-  // In a file: gold "many" is 0, and a roster line "x" names character 0.
-  ASSERT_TRUE(LoadFile("many\n3\n0\n1\n2\n3\nx\n1\n2\n3\n"));
-  EXPECT_EQ(State().money, 0);
-  EXPECT_EQ(Roster().charaIndices, (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_EQ(Party(), (std::vector<int>{0, 1, 2, 3}));
+  // A zero byte is no blank.
+  EXPECT_FALSE(ReadSaveFile(std::string("1\n3\n0\n1\n2\n3\n0\0\n", 15), 8).contents);
 }
 
-TEST_F(SaveFileTest, CharactersTheTableDoesNotHoldAreDropped) {
-  // Eight characters: 8, -1 and a huge index name none of them.
-  State().party = {1, 2, 3, 0};
-  ASSERT_TRUE(LoadFile("10\n0\n0\n1\n3\n4\n8\n6\n-1\n7\n99999999999\n5\n"));
-  // Positions 0 (character 8) and 4 (the huge index) were party members:
-  // their slots keep what they held, the others are matched in order.
-  EXPECT_EQ(Roster().charaIndices, (std::vector<int>{6, 7, 5}));
-  EXPECT_EQ(Roster().inParty, (std::vector<bool>{true, true, false}));
-  EXPECT_EQ(Party(), (std::vector<int>{1, 6, 7, 0}));
-  for (int slot : State().party) {
-    EXPECT_TRUE(IsCharacterIndex(State(), slot));
+TEST_F(SaveFileTest, RefusedFileLeavesTheNewGameAndIsKeptWhole) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* refusal;
+  };
+  const std::vector<Case> cases = {
+      {"cut short", "1520\n3\n0\n2\n",
+       "cut short: 4 of the 6 lines of gold, best streak and the four party positions"},
+      {"text for the gold", "many\n3\n0\n1\n2\n3\n0\n1\n2\n3\n", "line 1: \"many\" is not a whole number"},
+      {"text for a roster line", "10\n3\n0\n1\n2\n3\nx\n1\n2\n3\n", "line 7: \"x\" is not a whole number"},
+      {"character past the table", "10\n0\n0\n1\n3\n4\n8\n6\n-1\n7\n5\n",
+       "line 7: character 8 is not in the character table (8 characters)"},
+      {"negative character", "10\n0\n0\n1\n2\n3\n6\n7\n5\n-1\n",
+       "line 10: character -1 is not in the character table (8 characters)"},
+      {"bytes that are no text", std::string("\x00\xff\x83\x41\n", 5),
+       "cut short: 1 of the 6 lines of gold, best streak and the four party positions"},
+      {"a long line shown cut short", std::string(50, '9') + "x\n3\n0\n1\n2\n3\n",
+       "line 1: \"9999999999999999999999999999999999999999...\" is not a whole number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    State().money = kStartMoney;
+    State().bestStreak = 0;
+    SetUpFirstRoster(State());
+    WriteFile(kSaveFileName, c.bytes);
+    SaveData load;
+    EXPECT_FALSE(load.Load(State()));
+    EXPECT_EQ(load.refusal, c.refusal);
+    EXPECT_EQ(load.keptAs, kRejected);
+    EXPECT_EQ(State().money, kStartMoney);
+    EXPECT_EQ(State().bestStreak, 0);
+    EXPECT_EQ(Roster().charaIndices, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(Roster().inParty, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(Party(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(kSaveFileName));
+    EXPECT_EQ(ReadFile(kRejected), c.bytes);
+    std::filesystem::remove(kRejected);
   }
+}
+
+TEST_F(SaveFileTest, RefusedFilesAreNumberedAndNoneIsReplaced) {
+  WriteFile(kRejected, "kept before");
+  const std::vector<std::string> files = {"first\n", "second\n", "third\n"};
+  const std::vector<std::string> names = {kRejected + ".1", kRejected + ".2", kRejected + ".3"};
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    WriteFile(kSaveFileName, files[i]);
+    SaveData load;
+    EXPECT_FALSE(load.Load(State()));
+    EXPECT_EQ(load.keptAs, names[i]);
+  }
+  EXPECT_EQ(ReadFile(kRejected), "kept before");
+  for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(ReadFile(names[i]), files[i]);
+
+  // The next save starts a new file and leaves every kept one alone.
+  ASSERT_TRUE(SaveData().Write(State()));
+  EXPECT_EQ(ReadFile(kSaveFileName), "400\n0\n0\n1\n2\n3\n0\n1\n2\n3\n");
+  EXPECT_EQ(ReadFile(kRejected), "kept before");
+  for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(ReadFile(names[i]), files[i]);
+}
+
+TEST_F(SaveFileTest, SavingOverAFileEditedIntoOneTheGameRefusesKeepsItFirst) {
+  ASSERT_TRUE(SaveData().Write(State()));
+  // Edited by hand while the game runs.
+  const std::string edited = "400\n0\n0\n1\n2\n3\n0\n1\n2\n99\n";
+  WriteFile(kSaveFileName, edited);
+  State().money = 5;
+  ASSERT_TRUE(SaveData().Write(State()));
+  EXPECT_EQ(ReadFile(kRejected), edited);
+  EXPECT_EQ(ReadFile(kSaveFileName), "5\n0\n0\n1\n2\n3\n0\n1\n2\n3\n");
+  // A file the game accepts is simply replaced.
+  State().money = 6;
+  ASSERT_TRUE(SaveData().Write(State()));
+  EXPECT_EQ(ReadFile(kSaveFileName), "6\n0\n0\n1\n2\n3\n0\n1\n2\n3\n");
+  EXPECT_FALSE(std::filesystem::exists(kRejected + ".1"));
 }
 
 TEST_F(SaveFileTest, WritingWithFewerThanFourMembersStoresNoPosition) {
@@ -267,6 +363,82 @@ TEST_F(SaveFileTest, FileThatCannotBeWrittenIsLeftAloneAndReported) {
   EXPECT_TRUE(std::filesystem::is_directory(kSaveFileName));
   EXPECT_TRUE(std::filesystem::exists(std::string(kSaveFileName) + "/keep"));
   EXPECT_FALSE(std::filesystem::exists("save.dat.tmp"));
+}
+
+TEST_F(SaveFileTest, SaveThatCannotMakeItsTemporaryFileKeepsTheEarlierFile) {
+  ASSERT_TRUE(SaveData().Write(State()));
+  // A folder where the new file is written first (root cannot write there either).
+  std::filesystem::create_directory("save.dat.tmp");
+  State().money = 9;
+  EXPECT_FALSE(SaveData().Write(State()));
+  EXPECT_EQ(ReadFile(kSaveFileName), "400\n0\n0\n1\n2\n3\n0\n1\n2\n3\n");
+  EXPECT_TRUE(std::filesystem::is_directory("save.dat.tmp"));
+}
+
+TEST_F(SaveFileTest, RefusedFileThatCannotBeSetAsideIsNeverSavedOver) {
+  WriteFile(kSaveFileName, "text\n");
+  // Every name it could be kept under is taken.
+  WriteFile(kRejected, "");
+  for (int i = 1; i <= 999; ++i) WriteFile(kRejected + "." + std::to_string(i), "");
+  SaveData load;
+  EXPECT_FALSE(load.Load(State()));
+  EXPECT_FALSE(load.refusal.empty());
+  EXPECT_EQ(load.keptAs, "");
+  EXPECT_FALSE(SaveData().Write(State()));
+  EXPECT_EQ(ReadFile(kSaveFileName), "text\n");
+  // Once a name is free again, the file is kept and the save goes ahead.
+  std::filesystem::remove(kRejected + ".500");
+  ASSERT_TRUE(SaveData().Write(State()));
+  EXPECT_EQ(ReadFile(kRejected + ".500"), "text\n");
+  EXPECT_EQ(ReadFile(kSaveFileName), "400\n0\n0\n1\n2\n3\n0\n1\n2\n3\n");
+}
+
+TEST_F(SaveFileTest, PartyLoadedShortOfFourStaysPlayableInTheOrganiser) {
+  // Files the game accepts although their party positions do not give four
+  // roster entries: the slots not matched keep the new game's characters.
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<int> party;
+  };
+  const std::vector<Case> cases = {
+      {"no roster lines", "50\n2\n0\n1\n2\n3\n", {0, 1, 2, 3}},
+      {"positions not ascending", "10\n0\n2\n1\n3\n4\n4\n5\n6\n7\n0\n1\n", {6, 1, 2, 3}},
+      {"a position repeated", "10\n0\n1\n1\n2\n3\n4\n5\n6\n7\n", {5, 1, 2, 3}},
+      {"positions past the roster", "10\n0\n-1\n7\n8\n9\n4\n5\n", {0, 1, 2, 3}},
+  };
+  LoadPictures();
+  LoadSounds();
+  // The organiser waits for a key after saying that roster and party disagree.
+  kit::testing::SetInputScript(
+      [](std::uint64_t, int, kit::testing::InputState& input) { input.keys[0x39] = 1; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpFirstRoster(State());
+    ASSERT_TRUE(LoadFile(c.bytes));
+    EXPECT_EQ(Party(), c.party);
+    COrganize organiser(State());
+    // Every command on every cell, including the empty ones past the roster.
+    for (int key : {kKeyZ, kKeyLeftShift, kKeyZ, kKeyRight, kKeyZ, kKeyC, kKeyX, kKeyDown, kKeyZ, kKey2,
+                    kKeyLeftShift, kKeyLeftShift, kKeyZ, kKey1, kKeyRight, kKeyZ}) {
+      HoldKeys({});
+      Frame(organiser);
+      HoldKeys({key});
+      Frame(organiser);
+      if (organiser.zoom != -1) {
+        HoldKeys({});
+        Frame(organiser);
+        HoldKeys({kKeyC});
+        Frame(organiser);
+      }
+    }
+    // Whatever happened, every slot names a character or is empty, and every
+    // roster entry names a character.
+    for (int slot : State().party) EXPECT_TRUE(slot == -1 || IsCharacterIndex(State(), slot)) << slot;
+    for (const CMember& member : State().roster) EXPECT_TRUE(IsCharacterIndex(State(), member.charaIndex));
+    kit::testing::HeadlessInput().keys.fill(0);
+  }
+  kit::testing::SetInputScript(nullptr);
 }
 
 }  // namespace
