@@ -36,6 +36,9 @@ constexpr const char* kDescriptions[kMenuCommands] = {
     "お金を払って仲間を集めます",
     "セーブします",
 };
+// Shown in place of the description after a save that could not be written,
+// until the cursor moves or another command is chosen.
+constexpr const char* kSaveFailedNotice = "セーブできませんでした";
 
 // One of the menu's panels: prepared small, then given its own rectangle.
 void PreparePanel(CMessageWindow& window, int x, int y, int width, int height) {
@@ -121,10 +124,12 @@ int CMenu::Run() {
 void CMenu::RunInput() {
   if (Pressed(kKeyUp)) {
     cursor = (cursor + kMenuCommands - 1) % kMenuCommands;
+    saveFailed = false;
     CSe_Controller::Play("key");
   }
   if (Pressed(kKeyDown)) {
     cursor = (cursor + 1) % kMenuCommands;
+    saveFailed = false;
     CSe_Controller::Play("key");
   }
   if (Pressed(kKeyZ)) {
@@ -141,6 +146,7 @@ void CMenu::RunInput() {
 }
 
 void CMenu::Confirm() {
+  saveFailed = false;
   switch (cursor) {
     case 0:
       result = 1;  // the home scene opens the organiser and plays "z"
@@ -154,9 +160,10 @@ void CMenu::Confirm() {
       CSe_Controller::Play("z");
       break;
     case 3:
-      // A save that cannot be written goes unreported, like a good one.
-      SaveData().Write(state_);
-      CSe_Controller::Play("win");
+      // A save that could not be made must not sound like one: the player
+      // hears the refusal and reads why below the party.
+      saveFailed = !SaveData().Write(state_);
+      CSe_Controller::Play(saveFailed ? "x" : "win");
       break;
     default:
       break;
@@ -174,7 +181,11 @@ void CMenu::Draw() {
     button.Update();
   }
   for (CMessageWindow& panel : windows_.memberPanels) panel.Update();
-  if (cursor >= 0 && cursor < kMenuCommands) windows_.description.ShowLines(kDescriptions[cursor]);
+  if (saveFailed) {
+    windows_.description.ShowLines(kSaveFailedNotice);
+  } else if (cursor >= 0 && cursor < kMenuCommands) {
+    windows_.description.ShowLines(kDescriptions[cursor]);
+  }
   windows_.description.Update();
   for (int k = 0; k < kPartySize; ++k) {
     DrawPartyMember(k, windows_.memberPanels[static_cast<std::size_t>(k)].textBox);

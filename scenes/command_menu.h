@@ -51,6 +51,9 @@ class CMenu : public IMenu {
   std::array<std::string, kMenuCommands> labels;
   // -1 stays in the menu; 1 asks the home scene for the organiser.
   int result = -1;
+  // The last "セーブ" could not write the file; the description box says so
+  // until the cursor moves or another command is chosen.
+  bool saveFailed = false;
 
  private:
   bool Pressed(int scanCode) const { return keyHold[static_cast<std::size_t>(scanCode)] == 1; }

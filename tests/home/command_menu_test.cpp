@@ -193,13 +193,43 @@ TEST_F(CommandMenuTest, SavingTwiceWritesTheFileTwice) {
   EXPECT_EQ(home_->menu->cursor, 3);
 }
 
-TEST_F(CommandMenuTest, SaveThatCannotBeWrittenStillSoundsLikeOne) {
-  std::filesystem::create_directory(kSaveFileName);
-  MoveCursorTo(3);
-  Step({kKeyZ});
-  EXPECT_EQ(SoundsPlayed(), std::vector<std::string>{"win"});
-  EXPECT_TRUE(std::filesystem::is_directory(kSaveFileName));
-  EXPECT_EQ(State().sceneId, kSceneHome);
+TEST_F(CommandMenuTest, SaveThatCannotBeWrittenSoundsRefusedAndSaysSo) {
+  // Folders where the file or its temporary goes: no one can write there.
+  for (const char* blocked : {"save.dat", "save.dat.tmp"}) {
+    SCOPED_TRACE(blocked);
+    std::filesystem::create_directory(blocked);
+    MoveCursorTo(3);
+    Step({kKeyZ});
+    EXPECT_EQ(SoundsPlayed(), std::vector<std::string>{"x"});
+    EXPECT_EQ(State().sceneId, kSceneHome);
+    EXPECT_FALSE(std::filesystem::is_regular_file(kSaveFileName));
+    // The notice stands in the description box until the cursor moves.
+    const Trace failed = Step({});
+    const DrawTraceEntry* notice = FindText(failed, "セーブできませんでした");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(FindText(failed, "セーブします"), nullptr);
+    EXPECT_GE(notice->y1, 420);
+    Tap({kKeyDown});
+    Tap({kKeyUp});
+    SoundsPlayed();
+    const Trace moved = Step({});
+    EXPECT_EQ(FindText(moved, "セーブできませんでした"), nullptr);
+    EXPECT_NE(FindText(moved, "セーブします"), nullptr);
+
+    // Failing again, then saving once the way is clear: the notice goes and
+    // the save sounds as one.
+    Step({kKeyZ});
+    EXPECT_EQ(SoundsPlayed(), std::vector<std::string>{"x"});
+    Step({});
+    std::filesystem::remove(blocked);
+    Step({kKeyZ});
+    EXPECT_EQ(SoundsPlayed(), std::vector<std::string>{"win"});
+    const Trace saved = Step({});
+    EXPECT_EQ(FindText(saved, "セーブできませんでした"), nullptr);
+    EXPECT_NE(FindText(saved, "セーブします"), nullptr);
+    EXPECT_EQ(ReadFile(kSaveFileName), "400\n0\n0\n1\n2\n3\n0\n1\n2\n3\n");
+    std::filesystem::remove(kSaveFileName);
+  }
 }
 
 TEST_F(CommandMenuTest, DrawsBackdropButtonsPanelsDescriptionAndParty) {
