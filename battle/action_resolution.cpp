@@ -41,13 +41,27 @@ float ScaledStat(int stat, int buff, int randomFactor) {
 }
 
 // Each point takes an eighth off, step by step in double precision and
-// stored back as float; a sum of 0 or below leaves the part as it is.
-float Guarded(float part, int points) {
-  for (int i = 0; i < points; ++i) {
-    part = static_cast<float>(static_cast<double>(part) * kGuardFactor);
-    if (part == 0.0f) break;  // nothing left to take from
+// stored back as float; a sum of 0 or below leaves the part as it is. The
+// sum is taken in 64 bits, since a stat near the int limits plus its level
+// would overflow.
+float Guarded(float part, int stat, int level) {
+  const std::int64_t points = static_cast<std::int64_t>(stat) + level;
+  for (std::int64_t i = 0; i < points; ++i) {
+    const float next = static_cast<float>(static_cast<double>(part) * kGuardFactor);
+    // Once a step changes nothing, no later step will: the smallest float
+    // times 0.875 rounds back to itself, as do 0 and infinity. Stopping there
+    // keeps a defence of two billion from taking two billion steps.
+    if (next == part || std::isnan(next)) return next;
+    part = next;
   }
   return part;
+}
+
+// -amount within int: the most negative amount has no opposite, so it
+// becomes the largest, which heals just as fully.
+int Negated(int amount) {
+  const std::int64_t negated = -static_cast<std::int64_t>(amount);
+  return static_cast<int>(std::min<std::int64_t>(negated, std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -66,8 +80,8 @@ int ComputeAmount(const CBattleChara& actor, const CBattleChara& target, const C
   float magical = ScaledStat(actor.magic, actor.magicBuff, magicRandom) * spell.magicRate;
   if (IsHeal(spell)) return TruncateToInt(magical + physical);
 
-  physical = Guarded(physical, target.defence + target.defenceBuff);
-  magical = Guarded(magical, target.spirit + target.spiritBuff);
+  physical = Guarded(physical, target.defence, target.defenceBuff);
+  magical = Guarded(magical, target.spirit, target.spiritBuff);
   float total = magical + physical;
   if (HitsWeakness(target, spell)) total = total * 2.0f;
   return TruncateToInt(total);
@@ -154,7 +168,7 @@ void CBattleMain::ResolveAction() {
     }
     if (!chara.IsAlive()) continue;
     int amount = ComputeAmount(actor, chara, spell);
-    if (IsHeal(spell)) amount = -amount;
+    if (IsHeal(spell)) amount = Negated(amount);
     chara.ApplyAmount(spell, amount);
     if (!IsHeal(spell)) AddNumberEffect(chara, amount, HitsWeakness(chara, spell) ? 2 : 0);
   }

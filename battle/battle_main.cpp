@@ -58,6 +58,10 @@ void CBattleMain::LoadBattleResources() {
 
 void CBattleMain::PrepareSortie(int newStageIndex, const CharactorData* member1, const CharactorData* member2,
                                 const CharactorData* member3, const CharactorData* member4) {
+  // The last sortie's combatants go here; nothing may keep pointing at them
+  // until the first wave is set up.
+  actionQueue.clear();
+  shownTarget = nullptr;
   combatants.clear();
   const CharactorData* members[4] = {member1, member2, member3, member4};
   for (int i = 0; i < 4; ++i) {

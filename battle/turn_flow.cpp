@@ -26,8 +26,6 @@ constexpr int kSpellCommand = 1;
 constexpr int kEnemyRowCentre = 320;
 constexpr int kEnemySpacing = 150;
 constexpr int kEnemyRowY = 220;
-// The screen has room for four enemies; cells past the fourth are dropped.
-constexpr std::size_t kMaxEnemies = 4;
 
 int SpeedKey(const CBattleChara& chara) {
   const std::int64_t key = static_cast<std::int64_t>(chara.speed) + chara.speedBuff;
@@ -372,7 +370,6 @@ void CBattleMain::WaveSetUpStep() {
       enemies.push_back(std::make_unique<CBattleChara>(*member));
     }
   }
-  if (enemies.size() > kMaxEnemies) enemies.resize(kMaxEnemies);
   if (enemies.empty()) {
     // Nothing to fight (a stage without waves, an empty tier): the party
     // goes home as after a defeat, without a reward.
@@ -382,6 +379,8 @@ void CBattleMain::WaveSetUpStep() {
     return;
   }
 
+  // Every enemy the wave names fights; the row stays centred, so a fifth
+  // stands at the screen's edges (x 20 to 620) and more reach past them.
   const int enemyCount = static_cast<int>(enemies.size());
   enemyRowX = kEnemyRowCentre - kEnemySpacing / 2 * (enemyCount - 1);
   for (int k = 0; k < enemyCount; ++k) {

@@ -47,6 +47,15 @@ TEST_F(BattleTest, ComputeAmountFollowsTheFormula) {
   CBattleChara spiritUp = Chara(0, 0, 0, 0);
   spiritUp.spiritBuff = 1;
   const int kMax = std::numeric_limits<int>::max();
+  const int kMin = std::numeric_limits<int>::min();
+  // The highest stats with "barrier" on top, and the lowest with "gbreak"
+  // under them: the sums must not wrap round to the other end.
+  CBattleChara barrierOnTop = Chara(0, 0, kMax, kMax);
+  barrierOnTop.defenceBuff = 1;
+  barrierOnTop.spiritBuff = 1;
+  CBattleChara gbreakUnder = Chara(0, 0, kMin, kMin);
+  gbreakUnder.defenceBuff = -1;
+  gbreakUnder.spiritBuff = -1;
   const Case cases[] = {
       {"plain physical", Chara(10, 0), Chara(0, 0), Spell("none", 1.0f, 0.0f), {0, 0}, 150},
       {"highest physical factor", Chara(10, 0), Chara(0, 0), Spell("none", 1.0f, 0.0f), {3, 0}, 180},
@@ -110,6 +119,30 @@ TEST_F(BattleTest, ComputeAmountFollowsTheFormula) {
        Spell("none", 1.0f, 0.0f),
        {0, 0},
        0},
+      {"huge spirit leaves nothing",
+       Chara(0, 10),
+       Chara(0, 0, 0, 2000000000),
+       Spell("fire", 0.0f, 1.0f),
+       {0, 0},
+       0},
+      {"huge defence against a negative part",
+       Chara(-10, 0),
+       Chara(0, 0, kMax),
+       Spell("none", 1.0f, 0.0f),
+       {0, 0},
+       0},
+      {"highest defence and spirit with a level on top",
+       Chara(10, 10),
+       barrierOnTop,
+       Spell("none", 1.0f, 1.0f),
+       {0, 0},
+       0},
+      {"lowest defence and spirit with a level under them",
+       Chara(10, 10),
+       gbreakUnder,
+       Spell("none", 1.0f, 1.0f),
+       {0, 0},
+       300},
   };
   for (const Case& c : cases) {
     kit::testing::SetRandomScript(c.randoms);
@@ -288,6 +321,16 @@ TEST_F(ResolutionTest, AllTargetSpellsOfThePartyAndOfEnemies) {
   EXPECT_EQ(At(1).hp, 0);
   EXPECT_EQ(At(2).hp, 0);
   EXPECT_EQ(battle_->numberEffects.size(), 3u);
+}
+
+TEST_F(ResolutionTest, AnAllTargetHealOfTheMostNegativeAmountDoesNotOverflow) {
+  // A magic so low that the heal truncates to the lowest int; its opposite
+  // does not exist, so turning it round must not overflow.
+  const CSpell& healAll = AddSpell("ヒールオール", "healall", 0, "heal", 0.0f, 1.0f, true);
+  At(0).magic = std::numeric_limits<int>::min();
+  At(1).hp = 50;
+  Act(0, &healAll, -1, {0, 0, 0, 0, 0, 0, 0, 0});
+  for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(At(slot).hp, 100) << slot;
 }
 
 TEST_F(ResolutionTest, RetargetingTakesTheLowestLivingSlotOfTheAimedSide) {

@@ -289,12 +289,58 @@ TEST_F(BattleEndTest, NothingOfASortieSurvivesIntoTheNext) {
   EXPECT_EQ(Banner(), "Aはどうする?");
 }
 
-TEST_F(BattleEndTest, AWaveOfMoreThanFourEnemiesKeepsTheFirstFour) {
-  const int stage = AddStage({{Enemy("E1"), Enemy("E2"), Enemy("E3"), Enemy("E4"), Enemy("E5")}});
+TEST_F(BattleEndTest, AWaveOfMoreThanFourEnemiesFightsThemAll) {
+  struct Case {
+    int enemies;
+    int expectedRowX;
+    std::vector<int> expectedXs;
+  };
+  const Case cases[] = {
+      {1, 320, {320}},
+      {4, 95, {95, 245, 395, 545}},
+      {5, 20, {20, 170, 320, 470, 620}},
+      {6, -55, {-55, 95, 245, 395, 545, 695}},
+  };
+  for (const Case& c : cases) {
+    std::vector<const CharactorData*> wave;
+    for (int i = 0; i < c.enemies; ++i) wave.push_back(Enemy(("E" + std::to_string(i + 1)).c_str()));
+    const int stage = AddStage({wave});
+    SortieToFirstCommand(stage, Party());
+    ASSERT_EQ(battle_->combatants.size(), static_cast<std::size_t>(4 + c.enemies)) << c.enemies;
+    EXPECT_EQ(battle_->enemyRowX, c.expectedRowX) << c.enemies;
+    std::vector<int> xs;
+    for (int slot = 4; slot < 4 + c.enemies; ++slot) {
+      xs.push_back(At(slot).x);
+      EXPECT_EQ(At(slot).y, 220);
+      EXPECT_EQ(At(slot).name, "E" + std::to_string(slot - 3));
+    }
+    EXPECT_EQ(xs, c.expectedXs) << c.enemies;
+  }
+}
+
+TEST_F(BattleEndTest, ANewSortieLeavesNoPointerToTheReleasedCombatants) {
+  // The last sortie ended in the middle of an action, its queue still full.
+  Stats sturdy{1000, 0, 1, 0, 0, 0, 1, 0};
+  const int stage = AddStage({{Record("E", sturdy, true)}});
   SortieToFirstCommand(stage, Party());
-  ASSERT_EQ(battle_->combatants.size(), 8u);
-  EXPECT_EQ(At(7).name, "E4");
-  EXPECT_EQ(At(7).x, 545);
+  battle_->sprites.push_back(std::make_unique<CSprite>());
+  battle_->sprites.back()->name = "slash";
+  battle_->sprites.back()->frameCount = 1;
+  for (int i = 0; i < 4; ++i) {
+    Frame({kKeyZ});
+    Frame({kKeyZ});
+  }
+  ASSERT_TRUE(RunUntilPhase(CBattleMain::kPhaseAction));
+  for (int frame = 0; frame < 20; ++frame) Frame();
+  ASSERT_FALSE(battle_->actionQueue.empty());
+  ASSERT_NE(battle_->shownTarget, nullptr);
+
+  const auto party = Party();
+  battle_->PrepareSortie(stage, party[0], party[1], party[2], party[3]);
+  EXPECT_TRUE(battle_->actionQueue.empty());
+  EXPECT_EQ(battle_->shownTarget, nullptr);
+  // Drawing before the next Start reads the queue and the shown target.
+  battle_->DrawBattle();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class TurnFlowTest : public BattleTest {
   // A stage of one wave of the given enemies (a sturdy one by default).
   int OneWaveStage(int enemies = 1, Stats stats = Stats{1000, 0, 1, 0, 0, 0, 1, 0}) {
     std::vector<const CharactorData*> wave;
-    const char* names[] = {"E1", "E2", "E3", "E4", "E5"};
+    const char* names[] = {"E1", "E2", "E3", "E4", "E5", "E6"};
     for (int i = 0; i < enemies; ++i) wave.push_back(Record(names[i], stats, true));
     return AddStage({wave});
   }
@@ -422,6 +422,81 @@ TEST_F(TurnFlowTest, WithoutTheBasicAttackTheMembersWhoChoseItAreSkipped) {
   EXPECT_TRUE(messages.empty()) << "nobody has an action to perform";
   EXPECT_EQ(battle_->phase, CBattleMain::kPhaseCommand);
   EXPECT_EQ(Banner(), "Aはどうする?");
+}
+
+TEST_F(TurnFlowTest, AHugeDefenceOrSpiritDoesNotFreezeTheBattle) {
+  // Each hit used to take one guard step per point of defence and of spirit:
+  // minutes a hit. The blows still come to nothing.
+  AddSpell("ファイア", "fire1", 0, "fire", 0.0f, 1.0f, false);
+  Stats wall{1000, 0, 1, 2000000000, 0, 2000000000, 1, 0};
+  const int stage = OneWaveStage(1, wall);
+  Stats mixed;
+  mixed.spells = {"fire1"};
+  SortieToFirstCommand(stage, Party({Stats{}, mixed, Stats{}, Stats{}}));
+  Fight();
+  Frame({kKeyDown});
+  Frame({kKeyZ});
+  Frame({kKeyZ});
+  Frame({kKeyZ});
+  Fight();
+  Fight();
+  ASSERT_EQ(battle_->phase, CBattleMain::kPhaseActionPause);
+  ASSERT_EQ(At(1).action, FindSpell(state_, "fire1"));
+  ASSERT_TRUE(RunUntilPhase(CBattleMain::kPhaseCommand));
+  EXPECT_EQ(At(4).hp, 1000);
+  // The four members act first (the enemy is slower) and each deals 0.
+  ASSERT_GE(battle_->numberEffects.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(battle_->numberEffects[i]->value, 0) << i;
+}
+
+TEST_F(TurnFlowTest, AWaveOfFiveEnemiesTakesPartInEveryList) {
+  const CSpell& storm = AddSpell("ストーム", "storm", 0, "none", 1.0f, 0.0f, true);
+  Stats caster;
+  caster.spells = {"storm"};
+  const int stage = OneWaveStage(5);
+  SortieToFirstCommand(stage, Party({caster}));
+  ASSERT_EQ(battle_->combatants.size(), 9u);
+
+  // The fifth enemy is drawn at the right edge.
+  std::vector<int> drawnCentres;
+  for (const auto& entry : Only(kit::testing::FrameTrace(), DrawKind::ImageRotated)) {
+    if (entry.handle == enemyImage_) drawnCentres.push_back((entry.x1 + entry.x2) / 2);
+  }
+  EXPECT_EQ(drawnCentres, (std::vector<int>{20, 170, 320, 470, 620}));
+
+  // The target cursor reaches it and wraps after it; the arrow stands over it.
+  At(6).hp = 0;
+  Frame({kKeyZ});
+  ASSERT_EQ(battle_->targetCursor, 4);
+  std::vector<int> cursors;
+  for (int i = 0; i < 5; ++i) {
+    Frame({kKeyRight});
+    cursors.push_back(battle_->targetCursor);
+  }
+  EXPECT_EQ(cursors, (std::vector<int>{5, 7, 8, 4, 5}));
+  Frame({kKeyLeft});
+  Frame({kKeyLeft});
+  ASSERT_EQ(battle_->targetCursor, 8);
+  Frame();
+  EXPECT_EQ(Banner(), "E5");
+  const DrawTraceEntry* arrow = FindText(kit::testing::FrameTrace(), "↓");
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(arrow->x1, 620 - 15);
+  Frame({kKeyZ});
+  EXPECT_EQ(At(0).target, &At(8));
+
+  // Everybody is in the queue, and an attack on all hits every living enemy.
+  for (int i = 1; i < 4; ++i) Fight();
+  ASSERT_EQ(battle_->phase, CBattleMain::kPhaseActionPause);
+  EXPECT_EQ(battle_->actionQueue.size(), 9u);
+  At(0).action = &storm;
+  At(0).target = nullptr;
+  battle_->actionQueue = {&At(0)};
+  battle_->numberEffects.clear();
+  battle_->ResolveAction();
+  ASSERT_EQ(battle_->numberEffects.size(), 4u) << "four living enemies";
+  EXPECT_EQ(battle_->numberEffects.back()->x, 620.0f);
+  EXPECT_LT(At(8).hp, 1000);
 }
 
 }  // namespace
