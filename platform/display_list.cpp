@@ -54,6 +54,7 @@ void DisplayList::BeginFrame(std::uint32_t clearColour) {
 }
 
 void DisplayList::Add(const DrawOp& op, std::string_view text) {
+  if (Kit().headless && Kit().drawingSkipped) return;
   if (pixels_.empty()) BeginFrame(Kit().settings.clearColour);
   DrawOp stored = op;
   stored.textOffset = static_cast<std::uint32_t>(text_.size());

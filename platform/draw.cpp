@@ -59,6 +59,7 @@ std::uint32_t Brighten(std::uint32_t colour) {
 }
 
 int DrawTextImpl(int x, int y, std::string_view text, Colour colour, int font, Colour edgeColour) {
+  if (Kit().headless && Kit().drawingSkipped) return 0;
   x = Coordinate(x);
   y = Coordinate(y);
   const TextImage* image = RenderText(font, text, Brighten(colour), Brighten(edgeColour));

@@ -31,6 +31,8 @@ struct KitSettings {
 struct KitState {
   KitSettings settings;
   bool headless = false;
+  // Headless only: draw calls record nothing (kit::testing::SkipDrawing).
+  bool drawingSkipped = false;
   bool initialised = false;
 };
 

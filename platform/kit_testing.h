@@ -22,6 +22,11 @@ namespace kit::testing {
 void UseHeadless(bool headless);
 bool IsHeadless();
 
+// Headless only: while set, draw calls record nothing and render no text,
+// so a frame costs only the game's own work (tools that play without
+// looking, such as the auto-player). The draw trace stays empty.
+void SkipDrawing(bool skip);
+
 // Brings every kit setting and state back to what a fresh process has. Call
 // after EndKit (tests that start the kit more than once).
 void ResetKit();

@@ -19,6 +19,7 @@ namespace testing {
 
 void UseHeadless(bool headless) { detail::Kit().headless = headless; }
 bool IsHeadless() { return detail::Kit().headless; }
+void SkipDrawing(bool skip) { detail::Kit().drawingSkipped = skip; }
 
 void ResetKit() {
   if (detail::Kit().initialised) EndKit();

@@ -1,0 +1,180 @@
+#include "tools/autoplay_campaign.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "battle/battle_chara.h"
+#include "data/charactor_data.h"
+#include "data/spell_data.h"
+#include "platform/kit_testing.h"
+#include "scenes/member.h"
+#include "scenes/recruitment.h"
+#include "tools/autoplay_policy.h"
+
+namespace {
+
+// A long sortie, in turns: what a companion's SP has to last for.
+constexpr double kTurnsPerSortie = 12.0;
+constexpr double kHealWorthShare = 0.5;
+constexpr double kGuardFactor = 0.875;
+// Uses of the campaign's seed: the real steps count up from 0, the trial
+// sorties from here.
+constexpr std::uint32_t kTrialSeedUses = 1u << 24;
+
+// The average enemy of the table, with no weakness.
+CBattleChara AverageEnemy(const GameState& state) {
+  CBattleChara average;
+  average.isEnemy = true;
+  average.weakness = "none";
+  if (state.enemies.empty()) return average;
+  double defence = 0.0, spirit = 0.0;
+  for (const auto& enemy : state.enemies) {
+    defence += enemy->defence;
+    spirit += enemy->spirit;
+  }
+  const double count = static_cast<double>(state.enemies.size());
+  average.defence = static_cast<int>(std::lround(defence / count));
+  average.spirit = static_cast<int>(std::lround(spirit / count));
+  return average;
+}
+
+// Everything a campaign changes in the shared state, kept across the trial
+// sorties.
+struct Progress {
+  int money = 0;
+  int bestStreak = 0;
+};
+
+}  // namespace
+
+double CompanionStrength(const GameState& state, int charaIndex) {
+  const CharactorData* record = FindCharacter(state, charaIndex);
+  if (record == nullptr) return 0.0;
+  const CBattleChara me = MakeBattleChara(*record, 0, 0, false);
+  const CBattleChara enemy = AverageEnemy(state);
+
+  double basic = 0.0;
+  if (const CSpell* fight = FindSpell(state, "fight")) {
+    basic = ExpectedAmount(me, enemy, *fight) * (1.0 + 0.5 * CriticalChance(me));
+  }
+  double perTurn = basic;
+  double heals = 0.0;
+  for (const std::string& id : me.spells) {
+    const CSpell* spell = FindSpell(state, id);
+    if (spell == nullptr || spell->element == "buff") continue;
+    // The share of a long sortie's turns that the SP pays this spell for.
+    const double uses =
+        spell->cost <= 0 ? kTurnsPerSortie : std::min(kTurnsPerSortie, double(me.sp) / spell->cost);
+    const double share = uses / kTurnsPerSortie;
+    if (spell->element == "heal") {
+      const double amount = ExpectedAmount(me, me, *spell) * (spell->allTargets ? 2.0 : 1.0);
+      heals = std::max(heals, share * amount * kHealWorthShare);
+      continue;
+    }
+    double amount = ExpectedAmount(me, enemy, *spell);
+    // An all-target spell is guessed to meet two enemies.
+    amount *= spell->allTargets ? 2.0 : 1.0 + 0.5 * CriticalChance(me);
+    perTurn = std::max(perTurn, share * amount + (1.0 - share) * basic);
+  }
+  const double guard = std::pow(1.0 / kGuardFactor, (std::max(0, me.defence) + std::max(0, me.spirit)) / 2.0);
+  return (perTurn + heals) * std::max(0, me.maxHp) * guard;
+}
+
+std::array<int, kPartySize> StrongestFour(const GameState& state) {
+  std::vector<std::pair<double, int>> ranked;
+  for (const CMember& member : state.roster) {
+    ranked.emplace_back(CompanionStrength(state, member.charaIndex), member.charaIndex);
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first > b.first;
+    return a.second < b.second;
+  });
+  std::array<int, kPartySize> party{-1, -1, -1, -1};
+  for (std::size_t i = 0; i < party.size() && i < ranked.size(); ++i) party[i] = ranked[i].second;
+  return party;
+}
+
+std::uint32_t DeriveSeed(std::uint32_t base, std::uint32_t use) {
+  // splitmix64's finaliser over the pair.
+  std::uint64_t z = (static_cast<std::uint64_t>(base) << 32 | use) + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return static_cast<std::uint32_t>(z ^ (z >> 31));
+}
+
+CampaignResult RunCampaign(AutoplayGame& game, std::uint32_t seed, const CampaignSettings& settings) {
+  GameState& state = game.State();
+  const int stages = game.StageCount();
+  CampaignResult result;
+  result.firstClear.assign(static_cast<std::size_t>(stages), CampaignResult::kNever);
+  if (stages == 0 || state.characters.size() < static_cast<std::size_t>(kPartySize)) return result;
+
+  // A new game.
+  state.money = kStartMoney;
+  state.bestStreak = 0;
+  SetUpFirstRoster(state);
+
+  std::uint32_t step = 0;
+  std::uint32_t trial = 0;
+  // Clear counts of the trial sorties, by party and dungeon.
+  std::map<std::pair<std::array<int, kPartySize>, int>, int> trialClears;
+  const auto clearsOftenEnough = [&](int stage) {
+    const auto key = std::make_pair(state.party, stage);
+    auto found = trialClears.find(key);
+    if (found == trialClears.end()) {
+      const Progress kept{state.money, state.bestStreak};
+      int clears = 0;
+      for (int i = 0; i < settings.trialSorties; ++i) {
+        const SortieResult sortie = game.RunSortie(stage, state.party, AutoplayPolicy::kSmart,
+                                                   DeriveSeed(seed, kTrialSeedUses + trial++));
+        if (sortie.cleared) ++clears;
+      }
+      state.money = kept.money;
+      state.bestStreak = kept.bestStreak;
+      found = trialClears.emplace(key, clears).first;
+    }
+    return 2 * found->second >= settings.trialSorties;
+  };
+
+  bool firstSortie = true;
+  while (result.playTime < settings.playTimeCap) {
+    while (state.money >= kRecruitPrice && result.playTime < settings.playTimeCap) {
+      kit::testing::SetRandomSeed(DeriveSeed(seed, step++));
+      if (!game.RecruitOnce()) break;
+      result.playTime += settings.framesPerDraw;
+      ++result.draws;
+    }
+    const std::array<int, kPartySize> party = StrongestFour(state);
+    if (party != state.party) {
+      state.party = party;
+      for (CMember& member : state.roster) member.inParty = false;
+      for (int charaIndex : party) {
+        for (CMember& member : state.roster) {
+          if (member.charaIndex == charaIndex && !member.inParty) {
+            member.inParty = true;
+            break;
+          }
+        }
+      }
+    }
+
+    int stage = 0;
+    if (!firstSortie) {
+      for (int harder = 0; harder < stages && clearsOftenEnough(harder); ++harder) stage = harder;
+    }
+    firstSortie = false;
+    const SortieResult sortie =
+        game.RunSortie(stage, state.party, AutoplayPolicy::kSmart, DeriveSeed(seed, step++));
+    result.playTime += static_cast<double>(sortie.frames) + settings.framesPerSortieVisit;
+    ++result.sorties;
+    double& first = result.firstClear[static_cast<std::size_t>(stage)];
+    if (sortie.cleared && first == CampaignResult::kNever) first = result.playTime;
+    if (sortie.cleared && stage == stages - 1) break;
+  }
+  result.money = state.money;
+  result.party = state.party;
+  return result;
+}

@@ -1,0 +1,65 @@
+// A whole game played from a new game by the smart player, to see how long
+// each dungeon takes to clear for the first time.
+//
+// The player's habits:
+// - back home, it recruits as long as it has 100 gold (the recruitment
+//   scene's own draw and roster rules);
+// - it keeps the four strongest companions it owns in the party, by
+//   CompanionStrength (copies of one companion may stand side by side);
+// - its first sortie goes to the first dungeon; after that it enters the
+//   hardest dungeon it clears at least half the time with its current party
+//   (judged by trial sorties that take no play time; the first dungeon when
+//   it clears none that often). It never enters the corridor, which pays
+//   nothing.
+// Play time counts every battle frame, lost sorties too, plus 10 seconds of
+// menus for every sortie and 3 seconds for every recruitment draw. The
+// campaign ends when the last dungeon is cleared or after six hours.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "tools/autoplay_game.h"
+
+struct CampaignSettings {
+  static constexpr double kFramesPerSecond = 60.0;
+  double playTimeCap = 6 * 60 * 60 * kFramesPerSecond;
+  double framesPerSortieVisit = 10 * kFramesPerSecond;
+  double framesPerDraw = 3 * kFramesPerSecond;
+  // Trial sorties per dungeon when the party changes; "at least half the
+  // time" is at least half of them.
+  int trialSorties = 8;
+};
+
+struct CampaignResult {
+  static constexpr double kNever = std::numeric_limits<double>::infinity();
+  // Play time (frames) at the end of the sortie that first cleared each
+  // dungeon; kNever for one never cleared.
+  std::vector<double> firstClear;
+  double playTime = 0.0;
+  int sorties = 0;
+  int draws = 0;
+  int money = 0;
+  std::array<int, kPartySize> party{};
+};
+
+// What a companion is worth to the party: its expected damage per turn
+// against the average enemy of the enemy table (its best attack for as many
+// turns as its SP pays for in a long sortie, the basic attack for the rest,
+// half the worth of its heals), times its HP weighted by its defence and
+// spirit (each point takes an eighth off what gets through).
+double CompanionStrength(const GameState& state, int charaIndex);
+
+// The four strongest roster entries' character indices, strongest first
+// (ties to the lower index). Fewer than four entries leave -1 in the rest.
+std::array<int, kPartySize> StrongestFour(const GameState& state);
+
+// Plays one campaign from a new game with the random numbers derived from
+// `seed`.
+CampaignResult RunCampaign(AutoplayGame& game, std::uint32_t seed, const CampaignSettings& settings = {});
+
+// A seed for the n-th use of a base seed, spread so that nearby bases and
+// uses give unrelated random sequences.
+std::uint32_t DeriveSeed(std::uint32_t base, std::uint32_t use);
