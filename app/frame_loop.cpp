@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/data_problem_message.h"
 #include "app/game_state.h"
 #include "app/input_sampling.h"
 #include "app/scene_table.h"
@@ -134,9 +135,7 @@ int RunGame(GameState& state) {
   // file and line, not with a crash later on.
   const std::vector<std::string> problems = ValidateGameData(state);
   if (!problems.empty()) {
-    std::string message = "The game data cannot be used:";
-    for (const std::string& problem : problems) message += "\n" + problem;
-    kit::ShowErrorMessage(message.c_str());
+    kit::ShowErrorMessage(ComposeDataProblemMessage(problems).c_str());
     kit::EndKit();
     return 1;
   }

@@ -7,8 +7,8 @@
 
 namespace {
 
-// The longest line is 999 bytes, read through a buffer of 1000.
-constexpr int kLineBufferSize = 1000;
+// The longest line is read through a buffer with room for its NUL.
+constexpr int kLineBufferSize = kCsvLineLimit + 1;
 
 bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -9,6 +9,9 @@
 
 using CsvRow = std::vector<std::string>;
 
+// The longest line the reader takes; a longer one is read as several rows.
+constexpr int kCsvLineLimit = 999;
+
 // The rows of a file in file order. `lineNumbers` holds, for each row, the
 // file line it was read from (from 1), so a loader can name the line of a bad
 // row; the rows themselves are exactly what the format gives.

@@ -1,5 +1,7 @@
 #include "data/data_validation.h"
 
+#include <cstdlib>
+#include <set>
 #include <string_view>
 
 #include "app/game_state.h"
@@ -22,6 +24,23 @@ constexpr int kLowestRarity = 1;
 constexpr int kHighestRarity = 5;
 // The corridor uses tiers 0 to 7.
 constexpr std::size_t kMinEndlessTiers = kTopEndlessTier + 1;
+// The battle screen lines up one to four enemies; a fifth would stand half
+// outside it.
+constexpr std::size_t kMostEnemiesInAWave = 4;
+
+// The ranges of the numbers the battle computes with. They leave a real game
+// plenty of room (bosses with hundreds of thousands of HP) and keep every
+// amount the battle works out far inside an int and exact in a float:
+// (9999 stat + 4 buff levels) x 18 (the top random factor) x 10 (the top
+// rate) is 1,800,540 a part; both parts, doubled for a weakness and taken
+// 1.5 times for a critical hit, make 10,801,620, below the 16,777,216 up to
+// which a float holds every whole number. Defence and spirit take an eighth
+// off per point, one step at a time, so their bound also bounds that loop.
+constexpr int kMostHp = 999'999;
+constexpr int kMostSp = 99'999;
+constexpr int kMostStat = 9'999;
+constexpr int kMostSpellCost = 9'999;
+constexpr int kMostRate = 10;
 
 enum class NumberKind { Integer, Real };
 
@@ -29,22 +48,56 @@ struct NumberColumn {
   std::size_t column;
   const char* field;
   NumberKind kind;
+  int low;
+  int high;
 };
 
 constexpr NumberColumn kStatColumns[] = {
-    {2, "hp", NumberKind::Integer},     {3, "sp", NumberKind::Integer},
-    {4, "attack", NumberKind::Integer}, {5, "defence", NumberKind::Integer},
-    {6, "magic", NumberKind::Integer},  {7, "spirit", NumberKind::Integer},
-    {8, "speed", NumberKind::Integer},  {9, "luck", NumberKind::Integer},
+    {2, "hp", NumberKind::Integer, 1, kMostHp},       {3, "sp", NumberKind::Integer, 0, kMostSp},
+    {4, "attack", NumberKind::Integer, 0, kMostStat}, {5, "defence", NumberKind::Integer, 0, kMostStat},
+    {6, "magic", NumberKind::Integer, 0, kMostStat},  {7, "spirit", NumberKind::Integer, 0, kMostStat},
+    {8, "speed", NumberKind::Integer, 0, kMostStat},  {9, "luck", NumberKind::Integer, 0, kMostStat},
 };
-constexpr NumberColumn kRarityColumn = {13, "rarity", NumberKind::Integer};
+constexpr NumberColumn kRarityColumn = {13, "rarity", NumberKind::Integer, kLowestRarity, kHighestRarity};
 constexpr NumberColumn kSpellNumberColumns[] = {
-    {2, "cost", NumberKind::Integer},
-    {4, "physicalRate", NumberKind::Real},
-    {5, "magicRate", NumberKind::Real},
-    {6, "allTargets", NumberKind::Integer},
+    {2, "cost", NumberKind::Integer, 0, kMostSpellCost},
+    {4, "physicalRate", NumberKind::Real, 0, kMostRate},
+    {5, "magicRate", NumberKind::Real, 0, kMostRate},
+    // Any non-zero value reads as "all targets"; only 0 and 1 are written.
+    {6, "allTargets", NumberKind::Integer, 0, 1},
 };
-constexpr NumberColumn kFrameCountColumn = {2, "frameCount", NumberKind::Integer};
+constexpr NumberColumn kFrameCountColumn = {2, "frameCount", NumberKind::Integer, 1, kMaxSpriteFrames};
+
+bool IsCp932LeadByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number at the start of a cell as the tables read it, without the
+// blanks before it and the text after it: "-10" of " -10HP".
+std::string LeadingNumber(std::string_view cell, NumberKind kind) {
+  std::size_t start = 0;
+  while (start < cell.size() && IsBlank(cell[start])) ++start;
+  if (kind == NumberKind::Real) {
+    const std::string text(cell.substr(start));  // strtof needs the NUL
+    char* end = nullptr;
+    std::strtof(text.c_str(), &end);
+    return text.substr(0, static_cast<std::size_t>(end - text.c_str()));
+  }
+  std::size_t end = start;
+  if (end < cell.size() && (cell[end] == '+' || cell[end] == '-')) ++end;
+  while (end < cell.size() && IsDigit(cell[end])) ++end;
+  return std::string(cell.substr(start, end - start));
+}
+
+std::string HexByte(char c) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(c);
+  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0x0F];
+}
 
 // "1 cell", "3 cells".
 std::string Count(std::size_t count, const char* one, const char* many) {
@@ -54,17 +107,128 @@ std::string Count(std::size_t count, const char* one, const char* many) {
   return text;
 }
 
+bool HasLoneLf(const CsvRow& row) {
+  for (const std::string& cell : row) {
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+      if (cell[i] == '\n' && (i == 0 || cell[i - 1] != '\r')) return true;
+    }
+  }
+  return false;
+}
+
+bool HasByte(const CsvTable& table, char wanted) {
+  for (const CsvRow& row : table.rows) {
+    for (const std::string& cell : row) {
+      if (cell.find(wanted) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+// One data file as the game reads it, with the rows whose cells are what
+// their author wrote. A row is unusable when the line reader joined two
+// lines into it or cut a line into several: its cells are then not the
+// columns the author meant, and checking them would only bury the one
+// message that says what happened under a cell error per column.
+struct ScreenedTable {
+  std::string path;
+  CsvTable table;
+  std::vector<bool> usable;
+  // False when no line of the file ends with CR LF: the whole file is one
+  // long line, and nothing read from it can be checked or looked up.
+  bool readable = true;
+  // "file:line: what" texts of the reading problems, in file order.
+  std::vector<std::pair<int, std::string>> problems;
+};
+
+ScreenedTable Screen(std::string path) {
+  ScreenedTable screened;
+  screened.table = ReadCsv(path.c_str());
+  screened.path = std::move(path);
+  const CsvTable& table = screened.table;
+  screened.usable.assign(table.rows.size(), true);
+  if (table.rows.empty()) return screened;
+
+  // The reader counts lines by their CR LF ends: a file without one is read
+  // 999 bytes at a time, every piece on line 1.
+  if (table.lineNumbers.back() == table.lineNumbers.front()) {
+    const char* what = HasByte(table, '\n')   ? "lines end with LF only; the game's tables need CR LF"
+                       : HasByte(table, '\r') ? "lines end with CR only; the game's tables need CR LF"
+                                              : nullptr;
+    if (what != nullptr) {
+      screened.readable = false;
+      screened.usable.assign(table.rows.size(), false);
+      screened.problems.emplace_back(0, what);
+      return screened;
+    }
+  }
+
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    const CsvRow& row = table.rows[r];
+    const int line = table.lineNumbers[r];
+    // A CR LF inside a row's text is a line end the reader did not see: a
+    // double-byte character's first byte just before it took the CR as its
+    // second byte. Each one moves the file on by a line.
+    int linesPassed = 0;
+    for (const std::string& cell : row) {
+      for (std::size_t i = 0; i + 1 < cell.size(); ++i) {
+        if (cell[i] != '\r' || cell[i + 1] != '\n' || i == 0 || !IsCp932LeadByte(cell[i - 1])) continue;
+        screened.problems.emplace_back(
+            line + linesPassed, "the line ends inside a double-byte character (byte " + HexByte(cell[i - 1]) +
+                                    " before CR LF); the next row was read into this one");
+        ++linesPassed;
+        screened.usable[r] = false;
+      }
+    }
+    if (HasLoneLf(row)) {
+      screened.problems.emplace_back(line + linesPassed,
+                                     "the line ends with LF only, so the next row was read into this one; "
+                                     "the game's tables need CR LF");
+      screened.usable[r] = false;
+    }
+    // The pieces of a line longer than the reader takes share its number.
+    if (r + 1 < table.rows.size() && table.lineNumbers[r + 1] == line &&
+        (r == 0 || table.lineNumbers[r - 1] != line)) {
+      std::size_t pieces = 1;
+      while (r + pieces < table.rows.size() && table.lineNumbers[r + pieces] == line) ++pieces;
+      screened.problems.emplace_back(line, "the line is longer than " + std::to_string(kCsvLineLimit) +
+                                               " bytes; the game reads it as " + std::to_string(pieces) +
+                                               " rows");
+      for (std::size_t k = 0; k < pieces; ++k) screened.usable[r + k] = false;
+    }
+  }
+  return screened;
+}
+
 class DataChecker {
  public:
-  explicit DataChecker(const GameState& state) : state_(state) {}
+  explicit DataChecker(const GameState& state)
+      : state_(state),
+        characters_(Screen(kCharacterFile)),
+        enemies_(Screen(kEnemyFile)),
+        spells_(Screen(kSpellFile)),
+        effects_(Screen(kEffectFile)),
+        tiers_(Screen(kEndlessTierFile)) {
+    for (int i = 0; i < kStageCount; ++i) stages_.push_back(Screen(StageFilePath(i)));
+  }
 
   std::vector<std::string> TakeMessages() { return std::move(messages_); }
 
+  // How the files were read comes first: a joined or cut line explains the
+  // problems it causes in the tables that look names up in it.
+  void CheckReading() {
+    for (const ScreenedTable* file : {&characters_, &enemies_, &spells_, &effects_})
+      ReportReadingProblems(*file);
+    for (const ScreenedTable& file : stages_) ReportReadingProblems(file);
+    ReportReadingProblems(tiers_);
+  }
+
   void CheckCharacters() {
-    const CsvTable table = ReadCsv(kCharacterFile);
-    for (std::size_t r = 1; r < table.rows.size(); ++r) {
-      const CsvRow& row = table.rows[r];
-      const int line = table.lineNumbers[r];
+    const ScreenedTable& file = characters_;
+    for (std::size_t r = 1; r < file.table.rows.size(); ++r) {
+      if (!file.usable[r]) continue;
+      const CsvRow& row = file.table.rows[r];
+      const int line = file.table.lineNumbers[r];
       if (!HasCells(kCharacterFile, line, row, kCharacterColumns,
                     "a character row needs name, id, 8 stats, picture, caption, weakness and rarity")) {
         continue;
@@ -73,6 +237,7 @@ class DataChecker {
       CheckNumber(kCharacterFile, line, row, kRarityColumn);
       CheckSpellIds(kCharacterFile, line, row, kCharacterColumns);
     }
+    if (!file.readable) return;
 
     if (state_.characters.size() < kMinCharacters) {
       Report(kCharacterFile, 0,
@@ -91,10 +256,11 @@ class DataChecker {
   }
 
   void CheckEnemies() {
-    const CsvTable table = ReadCsv(kEnemyFile);
-    for (std::size_t r = 1; r < table.rows.size(); ++r) {
-      const CsvRow& row = table.rows[r];
-      const int line = table.lineNumbers[r];
+    const ScreenedTable& file = enemies_;
+    for (std::size_t r = 1; r < file.table.rows.size(); ++r) {
+      if (!file.usable[r]) continue;
+      const CsvRow& row = file.table.rows[r];
+      const int line = file.table.lineNumbers[r];
       if (!HasCells(kEnemyFile, line, row, kEnemyColumns,
                     "an enemy row needs name, id, 8 stats, picture and weakness")) {
         continue;
@@ -108,10 +274,11 @@ class DataChecker {
   }
 
   void CheckSpells() {
-    const CsvTable table = ReadCsv(kSpellFile);
-    for (std::size_t r = 1; r < table.rows.size(); ++r) {
-      const CsvRow& row = table.rows[r];
-      const int line = table.lineNumbers[r];
+    const ScreenedTable& file = spells_;
+    for (std::size_t r = 1; r < file.table.rows.size(); ++r) {
+      if (!file.usable[r]) continue;
+      const CsvRow& row = file.table.rows[r];
+      const int line = file.table.lineNumbers[r];
       if (!HasCells(kSpellFile, line, row, kSpellColumns,
                     "a spell row needs name, id, cost, element, physicalRate, magicRate, allTargets, "
                     "effectName, description and soundName")) {
@@ -119,44 +286,49 @@ class DataChecker {
       }
       for (const NumberColumn& number : kSpellNumberColumns) CheckNumber(kSpellFile, line, row, number);
     }
-    if (FindSpell(state_.spellTable, "fight") == nullptr) {
+    if (file.readable && FindSpell(state_.spellTable, "fight") == nullptr) {
       Report(kSpellFile, 0, "no spell has the id \"fight\", the basic attack");
     }
   }
 
   void CheckEffects() {
-    const CsvTable table = ReadCsv(kEffectFile);
-    for (std::size_t r = 1; r < table.rows.size(); ++r) {
-      const CsvRow& row = table.rows[r];
-      const int line = table.lineNumbers[r];
+    const ScreenedTable& file = effects_;
+    for (std::size_t r = 1; r < file.table.rows.size(); ++r) {
+      if (!file.usable[r]) continue;
+      const CsvRow& row = file.table.rows[r];
+      const int line = file.table.lineNumbers[r];
       if (!HasCells(kEffectFile, line, row, kEffectColumns,
                     "an effect row needs name, image file and frameCount")) {
         continue;
       }
-      if (!CheckNumber(kEffectFile, line, row, kFrameCountColumn)) continue;
-      const int frameCount = CellToInt(row[2]);
-      if (frameCount < 1 || frameCount > kMaxSpriteFrames) {
-        Report(kEffectFile, line,
-               "frameCount " + std::to_string(frameCount) + " is outside 1 to " +
-                   std::to_string(kMaxSpriteFrames));
-      }
+      CheckNumber(kEffectFile, line, row, kFrameCountColumn);
     }
   }
 
   void CheckStages() {
-    for (int i = 0; i < kStageCount; ++i) {
-      const std::string path = StageFilePath(i);
-      const CsvTable table = ReadCsv(path.c_str());
+    for (const ScreenedTable& file : stages_) {
+      const std::string& path = file.path;
+      const CsvTable& table = file.table;
+      if (!file.readable) continue;
       if (table.rows.empty()) {
         Report(path, 0, "missing or empty; a stage needs a name row and at least one wave row");
         continue;
       }
-      HasCells(path, table.lineNumbers[0], table.rows[0], 1, "the first row holds the stage name");
+      if (file.usable[0]) {
+        HasCells(path, table.lineNumbers[0], table.rows[0], 1, "the first row holds the stage name");
+      }
       if (table.rows.size() < 2) Report(path, 0, "no wave row after the name row");
       for (std::size_t r = 1; r < table.rows.size(); ++r) {
+        if (!file.usable[r]) continue;
+        const CsvRow& row = table.rows[r];
         const int line = table.lineNumbers[r];
-        if (table.rows[r].empty()) Report(path, line, "a wave row without enemies");
-        CheckEnemyKeys(path, line, table.rows[r]);
+        if (row.empty()) Report(path, line, "a wave row without enemies");
+        if (row.size() > kMostEnemiesInAWave) {
+          Report(path, line,
+                 "a wave of " + std::to_string(row.size()) + " enemies; the battle screen has room for " +
+                     std::to_string(kMostEnemiesInAWave));
+        }
+        CheckEnemyKeys(path, line, row);
       }
     }
     if (state_.stageTable.size() < static_cast<std::size_t>(kStageCount)) {
@@ -167,13 +339,16 @@ class DataChecker {
   }
 
   void CheckEndlessTiers() {
-    const CsvTable table = ReadCsv(kEndlessTierFile);
+    const ScreenedTable& file = tiers_;
+    const CsvTable& table = file.table;
+    if (!file.readable) return;
     if (table.rows.size() < kMinEndlessTiers) {
       Report(kEndlessTierFile, 0,
              Count(table.rows.size(), "tier row", "tier rows") + "; the corridor needs at least " +
                  std::to_string(kMinEndlessTiers));
     }
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
+      if (!file.usable[r]) continue;
       const int line = table.lineNumbers[r];
       if (table.rows[r].empty())
         Report(kEndlessTierFile, line, "tier " + std::to_string(r) + " has no enemies");
@@ -182,7 +357,8 @@ class DataChecker {
   }
 
  private:
-  // "file:line: what" or, for a whole file, "file: what".
+  // "file:line: what" or, for a whole file, "file: what". A message already
+  // given is not given again (the pieces of one long line would repeat it).
   void Report(std::string_view file, int line, const std::string& what) {
     std::string message(file);
     if (line > 0) {
@@ -191,7 +367,12 @@ class DataChecker {
     }
     message += ": ";
     message += what;
+    if (!given_.insert(message).second) return;
     messages_.push_back(std::move(message));
+  }
+
+  void ReportReadingProblems(const ScreenedTable& file) {
+    for (const auto& [line, what] : file.problems) Report(file.path, line, what);
   }
 
   bool HasCells(std::string_view file, int line, const CsvRow& row, std::size_t needed, const char* why) {
@@ -202,14 +383,29 @@ class DataChecker {
     return false;
   }
 
+  // The cell starts with a number, and the number lies in its column's range.
   bool CheckNumber(std::string_view file, int line, const CsvRow& row, const NumberColumn& number) {
     const std::string& cell = row[number.column];
-    const bool ok = number.kind == NumberKind::Integer ? CellHasInt(cell) : CellHasReal(cell);
-    if (!ok) Report(file, line, std::string(number.field) + " \"" + cell + "\" is not a number");
-    return ok;
+    const bool isInteger = number.kind == NumberKind::Integer;
+    if (!(isInteger ? CellHasInt(cell) : CellHasReal(cell))) {
+      Report(file, line, std::string(number.field) + " \"" + cell + "\" is not a number");
+      return false;
+    }
+    // Compared as the game reads them; a float beyond its range reads as
+    // infinity, and an int beyond its range stops at the int's ends.
+    const bool inRange = isInteger ? CellToInt(cell) >= number.low && CellToInt(cell) <= number.high
+                                   : CellToFloat(cell) >= static_cast<float>(number.low) &&
+                                         CellToFloat(cell) <= static_cast<float>(number.high);
+    if (!inRange) {
+      Report(file, line,
+             std::string(number.field) + " " + LeadingNumber(cell, number.kind) + " is outside " +
+                 std::to_string(number.low) + ".." + std::to_string(number.high));
+    }
+    return inRange;
   }
 
   void CheckSpellIds(std::string_view file, int line, const CsvRow& row, std::size_t firstColumn) {
+    if (!spells_.readable) return;  // its own message says why nothing is found
     for (std::size_t column = firstColumn; column < row.size(); ++column) {
       if (FindSpell(state_.spellTable, row[column]) == nullptr) {
         Report(file, line, "spell \"" + row[column] + "\" names no spell in " + kSpellFile);
@@ -218,6 +414,7 @@ class DataChecker {
   }
 
   void CheckEnemyKeys(std::string_view file, int line, const CsvRow& row) {
+    if (!enemies_.readable) return;
     for (const std::string& key : row) {
       if (FindEnemyData(state_.enemies, key) == nullptr) {
         Report(file, line, "enemy \"" + key + "\" names no enemy in " + kEnemyFile);
@@ -226,13 +423,21 @@ class DataChecker {
   }
 
   const GameState& state_;
+  ScreenedTable characters_;
+  ScreenedTable enemies_;
+  ScreenedTable spells_;
+  ScreenedTable effects_;
+  ScreenedTable tiers_;
+  std::vector<ScreenedTable> stages_;
   std::vector<std::string> messages_;
+  std::set<std::string> given_;
 };
 
 }  // namespace
 
 std::vector<std::string> ValidateGameData(const GameState& state) {
   DataChecker checker(state);
+  checker.CheckReading();
   checker.CheckCharacters();
   checker.CheckEnemies();
   checker.CheckSpells();

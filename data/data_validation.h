@@ -10,9 +10,13 @@
 struct GameState;
 
 // Reads the data files again and checks them against the tables already
-// loaded into `state` (characters, enemies, spells, stages). Returns one
-// message per problem, each naming the file, the line where there is one, and
-// the offending value, e.g.
+// loaded into `state` (characters, enemies, spells, stages): how the lines
+// were read (line ends, double-byte characters, over-long lines), the cells
+// of every row, the range of every number the battle computes with, and the
+// names that tie the tables together. Returns one message per problem, each
+// naming the file, the line where there is one, and the offending value, e.g.
 //   file/enemyData.csv:7: spell "fiyre" names no spell in file/spellData.csv
-// Empty when the data is fit to play. Texts from the data stay CP932 bytes.
+//   file/enemyData.csv:9: defence 2147483647 is outside 0..9999
+// and never the same message twice. Empty when the data is fit to play.
+// Texts from the data stay CP932 bytes.
 std::vector<std::string> ValidateGameData(const GameState& state);

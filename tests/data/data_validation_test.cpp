@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/game_state.h"
+#include "data/csv_reader.h"
 #include "data/game_data.h"
 #include "data/stage_data.h"
 #include "tests/data/data_folder_test.h"
@@ -22,11 +23,18 @@ namespace {
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
+std::string Repeat(std::string_view text, std::size_t times) {
+  std::string repeated;
+  repeated.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 // A small consistent data set; each case below changes one file of it.
-std::map<std::string, std::string> GoodFiles() {
+std::map<std::string, std::vector<std::string>> GoodLines() {
   return {
       {"file/charaData.csv",
-       DataFolderTest::CrLfLines({
+       {
            "名前,ID,HP,SP,こうげき,ぼうぎょ,まりょく,せいしん,すばやさ,うん,画像,紹介,弱点,レア度,スペル",
            "アルナ,alna,420,36,13,9,3,5,9,2,alna.png,騎士,ice,1,smash",
            "リオ,rio,300,60,4,4,13,9,8,1,rio.png,魔導士,elec,2,fire",
@@ -34,30 +42,41 @@ std::map<std::string, std::string> GoodFiles() {
            "セラ,sera,330,55,6,5,11,11,7,1,sera.png,シスター,dark,3,heal",
            "カイ,kai,360,30,11,6,5,5,14,4,kai.png,狩人,fire,4",
            "ノクス,nox,480,110,7,9,24,18,13,2,nox.png,魔導士,light,5,fire,smash",
-       })},
+       }},
       {"file/enemyData.csv",
-       DataFolderTest::CrLfLines({
+       {
            "名前,ID,HP,SP,こうげき,ぼうぎょ,まりょく,せいしん,すばやさ,うん,画像,弱点,スペル",
            "スライム,slime,160,0,7,3,2,2,4,0,slime.png,fire,fight",
            "コウモリ,bat,120,0,8,2,2,3,13,1,bat.png,light,fight,fire",
-       })},
-      {"file/spellData.csv", DataFolderTest::CrLfLines({
-                                 "名前,ID,消費SP,属性,物理倍率,魔法倍率,全体,エフェクト,説明,効果音",
-                                 "たたかう,fight,0,none,1.0,0,0,slash,武器で攻撃する,sord",
-                                 "強撃,smash,5,none,1.5,0,0,punch,力をこめた一撃,punch",
-                                 "ファイア,fire,4,fire,0,1.0,0,fire,炎の玉,fire",
-                                 "ヒール,heal,5,heal,0,.8,0,heal,回復,heal",
-                             })},
-      {"file/effect.csv",
-       DataFolderTest::CrLfLines({"名前,画像,コマ数", "slash,slash.png,1", "fire,none,51"})},
-      {"file/stage/stage0.csv", DataFolderTest::CrLfLines({"森", "slime", "slime,bat"})},
-      {"file/stage/stage1.csv", DataFolderTest::CrLfLines({"洞窟", "bat"})},
-      {"file/stage/stage2.csv", DataFolderTest::CrLfLines({"火山", "bat,bat"})},
-      {"file/stage/stage3.csv", DataFolderTest::CrLfLines({"古城", "slime"})},
-      {"file/stage/stage4.csv", DataFolderTest::CrLfLines({"塔", "bat,slime,bat,slime"})},
-      {"file/stage/mugen.csv",
-       DataFolderTest::CrLfLines({"slime", "slime,bat", "bat", "bat", "slime", "slime", "bat", "bat,slime"})},
+       }},
+      {"file/spellData.csv",
+       {
+           "名前,ID,消費SP,属性,物理倍率,魔法倍率,全体,エフェクト,説明,効果音",
+           "たたかう,fight,0,none,1.0,0,0,slash,武器で攻撃する,sord",
+           "強撃,smash,5,none,1.5,0,0,punch,力をこめた一撃,punch",
+           "ファイア,fire,4,fire,0,1.0,0,fire,炎の玉,fire",
+           "ヒール,heal,5,heal,0,.8,0,heal,回復,heal",
+       }},
+      {"file/effect.csv", {"名前,画像,コマ数", "slash,slash.png,1", "fire,none,51"}},
+      {"file/stage/stage0.csv", {"森", "slime", "slime,bat"}},
+      {"file/stage/stage1.csv", {"洞窟", "bat"}},
+      {"file/stage/stage2.csv", {"火山", "bat,bat"}},
+      {"file/stage/stage3.csv", {"古城", "slime"}},
+      {"file/stage/stage4.csv", {"塔", "bat,slime,bat,slime"}},
+      {"file/stage/mugen.csv", {"slime", "slime,bat", "bat", "bat", "slime", "slime", "bat", "bat,slime"}},
   };
+}
+
+std::string JoinCrLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::map<std::string, std::string> GoodFiles() {
+  std::map<std::string, std::string> files;
+  for (const auto& [path, lines] : GoodLines()) files[path] = JoinCrLf(lines);
+  return files;
 }
 
 struct ValidationCase {
@@ -160,6 +179,7 @@ TEST_F(DataValidationTest, RefusesEachBrokenRuleWithFileLineAndValue) {
                   "ファイア,fire,4,fire,0,1.0,0,fire,炎の玉", "ヒール,heal,5,heal,0,.8,0,heal,回復,heal"}),
        {"file/spellData.csv:3: cost \"五\" is not a number",
         "file/spellData.csv:3: physicalRate \"fast\" is not a number",
+        "file/spellData.csv:3: magicRate -.5 is outside 0..10",
         "file/spellData.csv:3: allTargets \"all\" is not a number",
         "file/spellData.csv:4: 9 cells where 10 are needed (a spell row needs name, id, cost, element, "
         "physicalRate, "
@@ -168,9 +188,9 @@ TEST_F(DataValidationTest, RefusesEachBrokenRuleWithFileLineAndValue) {
        "file/effect.csv",
        CrLfLines({"名前,画像,コマ数", "a,a.png,0", "b,b.png,52", "c,c.png,51", "d,none,-1", "e,e.png,many",
                   "f,f.png"}),
-       {"file/effect.csv:2: frameCount 0 is outside 1 to 51",
-        "file/effect.csv:3: frameCount 52 is outside 1 to 51",
-        "file/effect.csv:5: frameCount -1 is outside 1 to 51",
+       {"file/effect.csv:2: frameCount 0 is outside 1..51",
+        "file/effect.csv:3: frameCount 52 is outside 1..51",
+        "file/effect.csv:5: frameCount -1 is outside 1..51",
         "file/effect.csv:6: frameCount \"many\" is not a number",
         "file/effect.csv:7: 2 cells where 3 are needed (an effect row needs name, image file and frameCount; "
         "empty "
@@ -201,6 +221,99 @@ TEST_F(DataValidationTest, RefusesEachBrokenRuleWithFileLineAndValue) {
        {"file/stage/mugen.csv: 3 tier rows; the corridor needs at least 8",
         "file/stage/mugen.csv:2: tier 1 has no enemies",
         "file/stage/mugen.csv:3: enemy \"goblin\" names no enemy in file/enemyData.csv"}},
+      {"a row naming the same unknown spell twice is blamed once",
+       "file/charaData.csv",
+       CrLfLines({charaHeader, "アルナ,alna,420,36,13,9,3,5,9,2,alna.png,騎士,ice,1,fiyre,smash,fiyre",
+                  "リオ,rio,1,1,1,1,1,1,1,1,r.png,a,none,2", "セラ,sera,1,1,1,1,1,1,1,1,s.png,a,none,3",
+                  "カイ,kai,1,1,1,1,1,1,1,1,k.png,a,none,4", "ノクス,nox,1,1,1,1,1,1,1,1,n.png,a,none,5"}),
+       {"file/charaData.csv:2: spell \"fiyre\" names no spell in file/spellData.csv"}},
+      // A lone first byte of a double-byte character just before the CR LF
+      // takes the CR as its second byte: the next line joins this row, and
+      // its name, id and stats would read as thirteen unknown spells.
+      {"a lone lead byte before CR LF merges two rows",
+       "file/charaData.csv",
+       CrLfLines({charaHeader, "アルナ,alna,420,36,13,9,3,5,9,2,alna.png,騎士,ice,1,smash\x82",
+                  "リオ,rio,300,60,4,4,13,9,8,1,rio.png,魔導士,elec,2,fire",
+                  "セラ,sera,330,55,6,5,11,11,7,1,sera.png,シスター,dark,3,heal",
+                  "カイ,kai,360,30,11,6,5,5,14,4,kai.png,狩人,fire,4",
+                  "ノクス,nox,480,110,7,9,24,18,13,2,nox.png,魔導士,light,5,fire,smash\xE0",
+                  "ミラ,mira,1,1,1,1,1,1,1,1,m.png,a,none,1"}),
+       {"file/charaData.csv:2: the line ends inside a double-byte character (byte 0x82 before CR LF); the "
+        "next row was read into this one",
+        "file/charaData.csv:6: the line ends inside a double-byte character (byte 0xE0 before CR LF); the "
+        "next row was read into this one",
+        // Rio was read into Alna's row, so the game has no character of 2 stars.
+        "file/charaData.csv: no character of rarity 2; recruitment can draw every rarity from 1 to 5"}},
+      {"two lone lead bytes in a row: the second is on the line after the first",
+       "file/spellData.csv",
+       CrLfLines({spellHeader, "たたかう,fight,0,none,1.0,0,0,slash,武器で攻撃する,sord",
+                  "強撃,smash,5,none,1.5,0,0,punch,力をこめた一撃\x83",
+                  "ファイア,fire,4,fire,0,1.0,0,fire,炎の玉,\x9F",
+                  "ヒール,heal,5,heal,0,.8,0,heal,回復,heal"}),
+       {"file/spellData.csv:3: the line ends inside a double-byte character (byte 0x83 before CR LF); the "
+        "next row was read into this one",
+        "file/spellData.csv:4: the line ends inside a double-byte character (byte 0x9F before CR LF); the "
+        "next row was read into this one",
+        "file/charaData.csv:3: spell \"fire\" names no spell in file/spellData.csv",
+        "file/charaData.csv:5: spell \"heal\" names no spell in file/spellData.csv",
+        "file/charaData.csv:7: spell \"fire\" names no spell in file/spellData.csv",
+        "file/enemyData.csv:3: spell \"fire\" names no spell in file/spellData.csv"}},
+      {"a double-byte character whole before CR LF is fine",
+       "file/spellData.csv",
+       CrLfLines({spellHeader, "たたかう,fight,0,none,1.0,0,0,slash,武器で攻撃する,sord",
+                  "強撃,smash,5,none,1.5,0,0,punch,一撃,punch\x82\x82",
+                  "ファイア,fire,4,fire,0,1.0,0,fire,炎の玉,fire",
+                  "ヒール,heal,5,heal,0,.8,0,heal,回復,heal"}),
+       {}},
+      {"a table with LF line ends gets one message",
+       "file/charaData.csv",
+       "名前,ID,HP,SP\nアルナ,alna,420,36,13,9,3,5,9,2,alna.png,騎士,ice,1,smash\n"
+       "リオ,rio,300,60,4,4,13,9,8,1,rio.png,魔導士,elec,2,fire\n",
+       {"file/charaData.csv: lines end with LF only; the game's tables need CR LF"}},
+      {"a table with LF line ends is not looked up either",
+       "file/spellData.csv",
+       spellHeader + "\nたたかう,fight,0,none,1.0,0,0,slash,武器で攻撃する,sord\n",
+       {"file/spellData.csv: lines end with LF only; the game's tables need CR LF"}},
+      {"a table with CR line ends gets one message",
+       "file/stage/mugen.csv",
+       "slime\rslime,bat\rbat\rbat\rslime\rslime\rbat\rbat,slime\r",
+       {"file/stage/mugen.csv: lines end with CR only; the game's tables need CR LF"}},
+      {"one line ended by LF alone in a CR LF table",
+       "file/enemyData.csv",
+       CrLfLines({enemyHeader,
+                  "スライム,slime,160,0,7,3,2,2,4,0,slime.png,fire,fight\n"
+                  "ゴブリン,goblin,220,0,10,4,2,3,8,1,goblin.png,fire,fight",
+                  "コウモリ,bat,120,0,8,2,2,3,13,1,bat.png,light,fight,fire"}),
+       {"file/enemyData.csv:2: the line ends with LF only, so the next row was read into this one; the "
+        "game's "
+        "tables need CR LF"}},
+      {"a line longer than the reader takes, once however many pieces",
+       "file/charaData.csv",
+       CrLfLines({charaHeader, "アルナ,alna,420,36,13,9,3,5,9,2,alna.png,騎士,ice,1,smash",
+                  "リオ,rio,300,60,4,4,13,9,8,1,rio.png,魔導士,elec,2,fire",
+                  "セラ,sera,330,55,6,5,11,11,7,1,sera.png,シスター,dark,3,heal",
+                  "カイ,kai,360,30,11,6,5,5,14,4,kai.png,狩人,fire,4",
+                  "ノクス,nox,480,110,7,9,24,18,13,2,nox.png,魔導士,light,5,fire,smash",
+                  Repeat("fire,ice,", 333)}),
+       // 333 times 9 bytes is three pieces of 999.
+       {"file/charaData.csv:7: the line is longer than 999 bytes; the game reads it as 3 rows"}},
+      {"a line of 999 bytes is one row",
+       "file/stage/stage1.csv",
+       CrLfLines({"洞窟", "bat" + Repeat(",bat", 249)}),
+       {"file/stage/stage1.csv:2: a wave of 250 enemies; the battle screen has room for 4"}},
+      {"a 10 MB line gives one message",
+       "file/charaData.csv",
+       CrLfLines({charaHeader, "アルナ,alna,420,36,13,9,3,5,9,2,alna.png,騎士,ice,1,smash",
+                  "リオ,rio,300,60,4,4,13,9,8,1,rio.png,魔導士,elec,2,fire",
+                  "セラ,sera,330,55,6,5,11,11,7,1,sera.png,シスター,dark,3,heal",
+                  "カイ,kai,360,30,11,6,5,5,14,4,kai.png,狩人,fire,4",
+                  "ノクス,nox,480,110,7,9,24,18,13,2,nox.png,魔導士,light,5,fire,smash",
+                  Repeat("fire,ice,", 111 * 10'497)}),
+       {"file/charaData.csv:7: the line is longer than 999 bytes; the game reads it as 10497 rows"}},
+      {"a wave of five enemies",
+       "file/stage/stage4.csv",
+       CrLfLines({"塔", "bat,slime,bat,slime", "bat,slime,bat,slime,bat"}),
+       {"file/stage/stage4.csv:3: a wave of 5 enemies; the battle screen has room for 4"}},
       {"fewer than five stages loaded",
        "file/effect.csv",
        GoodFiles()["file/effect.csv"],
@@ -217,6 +330,86 @@ TEST_F(DataValidationTest, RefusesEachBrokenRuleWithFileLineAndValue) {
       WriteFile(c.file, c.content);
     }
     EXPECT_THAT(LoadAndValidate(c.changeState), ElementsAreArray(c.messages));
+  }
+}
+
+struct RangeCase {
+  const char* file;
+  int line;  // file line, from 1
+  std::size_t column;
+  const char* cell;  // the cell's new text
+  std::vector<std::string> messages;
+};
+
+// Every number the battle computes with, on both sides of both ends of its
+// range, and the values that once reached the battle.
+TEST_F(DataValidationTest, RefusesNumbersOutsideTheirRange) {
+  const char* chara = "file/charaData.csv";
+  const char* enemy = "file/enemyData.csv";
+  const char* spell = "file/spellData.csv";
+  const RangeCase cases[] = {
+      {chara, 2, 2, "0", {"file/charaData.csv:2: hp 0 is outside 1..999999"}},
+      {chara, 2, 2, "1", {}},
+      {chara, 2, 2, "999999", {}},
+      {chara, 2, 2, "1000000", {"file/charaData.csv:2: hp 1000000 is outside 1..999999"}},
+      {chara, 2, 2, "-420", {"file/charaData.csv:2: hp -420 is outside 1..999999"}},
+      {chara, 2, 2, "420HP", {}},  // read as 420, as the game reads it
+      {chara, 2, 3, "-1", {"file/charaData.csv:2: sp -1 is outside 0..99999"}},
+      {chara, 2, 3, "0", {}},
+      {chara, 2, 3, "99999", {}},
+      {chara, 2, 3, "100000", {"file/charaData.csv:2: sp 100000 is outside 0..99999"}},
+      {chara, 2, 4, "9999", {}},
+      {chara, 2, 4, "10000", {"file/charaData.csv:2: attack 10000 is outside 0..9999"}},
+      {chara, 2, 5, "2147483647", {"file/charaData.csv:2: defence 2147483647 is outside 0..9999"}},
+      {chara, 2, 5, " 99999999999", {"file/charaData.csv:2: defence 99999999999 is outside 0..9999"}},
+      {chara, 2, 6, "-1", {"file/charaData.csv:2: magic -1 is outside 0..9999"}},
+      {chara, 2, 6, "0", {}},
+      {chara, 2, 7, "10000", {"file/charaData.csv:2: spirit 10000 is outside 0..9999"}},
+      {chara, 2, 8, "10000", {"file/charaData.csv:2: speed 10000 is outside 0..9999"}},
+      {chara, 2, 9, "-3", {"file/charaData.csv:2: luck -3 is outside 0..9999"}},
+      {chara, 2, 9, "9999", {}},
+      {chara,
+       7,
+       13,
+       "6",
+       {"file/charaData.csv:7: rarity 6 is outside 1..5",
+        "file/charaData.csv: no character of rarity 5; recruitment can draw every rarity from 1 to 5"}},
+      {chara,
+       2,
+       13,
+       "0",
+       {"file/charaData.csv:2: rarity 0 is outside 1..5",
+        "file/charaData.csv: no character of rarity 1; recruitment can draw every rarity from 1 to 5"}},
+      {enemy, 2, 2, "0", {"file/enemyData.csv:2: hp 0 is outside 1..999999"}},
+      {enemy, 2, 2, "999999", {}},  // a boss
+      {enemy, 2, 5, "2147483647", {"file/enemyData.csv:2: defence 2147483647 is outside 0..9999"}},
+      {spell, 3, 2, "-5", {"file/spellData.csv:3: cost -5 is outside 0..9999"}},
+      {spell, 3, 2, "9999", {}},
+      {spell, 3, 2, "10000", {"file/spellData.csv:3: cost 10000 is outside 0..9999"}},
+      {spell, 5, 5, "-1e39", {"file/spellData.csv:5: magicRate -1e39 is outside 0..10"}},
+      {spell, 5, 5, "1e39", {"file/spellData.csv:5: magicRate 1e39 is outside 0..10"}},
+      {spell, 5, 5, "0.000001", {}},
+      {spell, 3, 4, "10", {}},
+      {spell, 3, 4, "10.01", {"file/spellData.csv:3: physicalRate 10.01 is outside 0..10"}},
+      {spell, 3, 4, "-0.5", {"file/spellData.csv:3: physicalRate -0.5 is outside 0..10"}},
+      {spell, 3, 4, "0x10", {"file/spellData.csv:3: physicalRate 0x10 is outside 0..10"}},
+      {spell, 3, 6, "1", {}},
+      {spell, 3, 6, "2", {"file/spellData.csv:3: allTargets 2 is outside 0..1"}},
+      {spell, 3, 6, "-1", {"file/spellData.csv:3: allTargets -1 is outside 0..1"}},
+  };
+
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ":" + std::to_string(c.line) + " column " + std::to_string(c.column) +
+                 " \"" + c.cell + "\"");
+    auto lines = GoodLines();
+    std::vector<std::string> cells = SplitCells(lines[c.file][static_cast<std::size_t>(c.line - 1)], ",");
+    ASSERT_LT(c.column, cells.size());
+    cells[c.column] = c.cell;
+    std::string changed;
+    for (const std::string& cell : cells) changed += (changed.empty() ? "" : ",") + cell;
+    lines[c.file][static_cast<std::size_t>(c.line - 1)] = changed;
+    for (const auto& [path, fileLines] : lines) WriteFile(path, JoinCrLf(fileLines));
+    EXPECT_THAT(LoadAndValidate(nullptr), ElementsAreArray(c.messages));
   }
 }
 
