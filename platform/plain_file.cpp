@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -121,12 +120,6 @@ int SetFileAside(const char* path, const char* suffix) {
     if (errno != EEXIST) return -1;
   }
   return -1;
-}
-
-int WriteConsoleLine(const char* message) {
-  if (message == nullptr) return -1;
-  std::fprintf(stderr, "%s\n", detail::Cp932ToUtf8(message).c_str());
-  return 0;
 }
 
 }  // namespace kit

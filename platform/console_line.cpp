@@ -1,0 +1,16 @@
+// The kit's one line on the terminal: what the game tells a player who
+// started it from one (a save file it set aside, for example).
+#include <cstdio>
+
+#include "platform/cp932.h"
+#include "platform/kit.h"
+
+namespace kit {
+
+int WriteConsoleLine(const char* message) {
+  if (message == nullptr) return -1;
+  std::fprintf(stderr, "%s\n", detail::Cp932ToUtf8(message).c_str());
+  return 0;
+}
+
+}  // namespace kit
