@@ -115,7 +115,7 @@ void RunFrame(GameState& state, SceneTable& scenes) {
   kit::PresentFrame();
 }
 
-int RunGame(GameState& state) {
+int RunGame(GameState& state, const ScenesReadyHook& scenesReady) {
   // The effect list is class-wide; a tool that runs the game twice in one
   // process must not hear the first run's handles.
   CSe_Controller::Clear();
@@ -165,6 +165,7 @@ int RunGame(GameState& state) {
   // The title's pictures are also the backdrop of the home screens.
   CTitle title(state);
   scenes.title = &title;
+  if (scenesReady) scenesReady(scenes);
 
   while (kit::PumpMessages() == 0) RunFrame(state, scenes);
 
