@@ -1,0 +1,208 @@
+// The windowed kit on SDL's dummy video driver: the picture placed in a
+// resized window, the mouse read back through it, frames skipped while Tab is held, and F12 saving a
+// screenshot without the game seeing the key.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/kit.h"
+#include "platform/kit_testing.h"
+#include "platform/session.h"
+
+namespace {
+
+// Sets an environment variable for one test and puts it back after.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+  ~ScopedEnvironment() {
+    if (old_) {
+      setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+class WindowPresentationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = std::filesystem::temp_directory_path() / ("velmaria-window-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home_);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(home_);
+    environment_.push_back(std::make_unique<ScopedEnvironment>("SDL_VIDEODRIVER", "dummy"));
+    environment_.push_back(std::make_unique<ScopedEnvironment>("SDL_AUDIODRIVER", "dummy"));
+    environment_.push_back(std::make_unique<ScopedEnvironment>("HOME", home_.c_str()));
+    environment_.push_back(std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", nullptr));
+    kit::testing::ResetKit();
+    kit::testing::UseHeadless(false);
+    kit::SetRunWhileInactive(1);
+    ASSERT_EQ(kit::InitKit(), 0);
+    window_ = kit::detail::CurrentSession().window;
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override {
+    SetTabHeld(false);
+    kit::EndKit();
+    kit::testing::ResetKit();
+    environment_.clear();
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(home_);
+  }
+
+  // One frame: the whole screen in one colour with a 10 x 10 red square at
+  // the top left.
+  static void Frame(kit::Colour background) {
+    kit::PumpMessages();
+    kit::ClearScreen();
+    kit::DrawRect(0, 0, 640, 480, background, 1);
+    kit::DrawRect(0, 0, 10, 10, kit::MakeColour(255, 0, 0), 1);
+    kit::PresentFrame();
+  }
+  std::uint32_t Shown(int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || x >= surface->w || y >= surface->h) return 0xDEADBEEFu;
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(row[x], surface->format, &r, &g, &b);
+    return static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+  }
+  // SDL keeps the keyboard state in an array it hands out read-only; the
+  // dummy driver has no keyboard to press Tab on.
+  static void SetTabHeld(bool held) {
+    const_cast<Uint8*>(SDL_GetKeyboardState(nullptr))[SDL_SCANCODE_TAB] = held ? 1 : 0;
+  }
+  static void PushKey(SDL_Scancode key) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event event{};
+      event.type = type;
+      event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      event.key.keysym.scancode = key;
+      event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+      SDL_PushEvent(&event);
+    }
+  }
+  std::vector<std::filesystem::path> Screenshots() const {
+    std::vector<std::filesystem::path> files;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(home_ / "Pictures", ignored)) {
+      files.push_back(entry.path());
+    }
+    return files;
+  }
+
+  static constexpr std::uint32_t kRed = 0xFF0000u;
+  static constexpr std::uint32_t kBlue = 0x0000FFu;
+  static constexpr std::uint32_t kGreen = 0x00FF00u;
+  std::filesystem::path home_;
+  std::filesystem::path previous_;
+  std::vector<std::unique_ptr<ScopedEnvironment>> environment_;
+  SDL_Window* window_ = nullptr;
+};
+
+TEST_F(WindowPresentationTest, ResizedWindowShowsTheSameFrameAtTwiceItsSizeCentredOnBlack) {
+  Frame(kit::MakeColour(0, 0, 255));
+  EXPECT_EQ(Shown(0, 0), kRed);
+  EXPECT_EQ(Shown(10, 10), kBlue);
+  SDL_SetWindowSize(window_, 1920, 1080);
+  // The frame is unchanged, so only the resize brings it on screen again.
+  Frame(kit::MakeColour(0, 0, 255));
+  struct Probe {
+    int x, y;
+    std::uint32_t colour;
+  };
+  const Probe probes[] = {
+      {0, 0, 0},       {319, 60, 0},     {320, 59, 0},     {320, 60, kRed},
+      {339, 79, kRed}, {340, 79, kBlue}, {339, 80, kBlue}, {1599, 1019, kBlue},
+      {1600, 1019, 0}, {1599, 1020, 0},  {1919, 1079, 0},
+  };
+  for (const Probe& probe : probes) {
+    EXPECT_EQ(Shown(probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
+  }
+}
+
+TEST_F(WindowPresentationTest, MouseIsReadInBackBufferPixelsWhateverTheWindowSize) {
+  SDL_SetWindowSize(window_, 1920, 1080);
+  Frame(kit::MakeColour(0, 0, 255));
+  struct Case {
+    int windowX, windowY, x, y;
+  };
+  const Case cases[] = {{960, 540, 320, 240}, {321, 61, 0, 0}, {10, 10, 0, 0}, {1919, 1079, 639, 479}};
+  for (const Case& c : cases) {
+    SDL_WarpMouseInWindow(window_, c.windowX, c.windowY);
+    kit::PumpMessages();
+    int x = -1, y = -1;
+    kit::GetMousePosition(&x, &y);
+    EXPECT_EQ(x, c.x) << c.windowX << "," << c.windowY;
+    EXPECT_EQ(y, c.y) << c.windowX << "," << c.windowY;
+  }
+}
+
+TEST_F(WindowPresentationTest, TabHeldShowsOneFrameInFourAndTheLastOneOnLettingGo) {
+  Frame(kit::MakeColour(0, 0, 255));
+  ASSERT_EQ(Shown(20, 20), kBlue);
+  SetTabHeld(true);
+  std::vector<std::uint32_t> shown;
+  for (int frame = 0; frame < 4; ++frame) {
+    Frame(kit::MakeColour(0, 255, 0));
+    shown.push_back(Shown(20, 20));
+  }
+  EXPECT_EQ(shown, (std::vector<std::uint32_t>{kBlue, kBlue, kBlue, kGreen}));
+  // A frame drawn but skipped, then let go: the next frame, though equal to
+  // it, is shown.
+  Frame(kit::MakeColour(0, 0, 255));
+  EXPECT_EQ(Shown(20, 20), kGreen);
+  SetTabHeld(false);
+  Frame(kit::MakeColour(0, 0, 255));
+  EXPECT_EQ(Shown(20, 20), kBlue);
+}
+
+TEST_F(WindowPresentationTest, F12SavesTheFrameInPicturesAndTheGameNeverSeesIt) {
+  Frame(kit::MakeColour(0, 0, 255));
+  PushKey(SDL_SCANCODE_F12);
+  PushKey(SDL_SCANCODE_Z);
+  kit::PumpMessages();
+  char keys[256] = {};
+  kit::GetKeyStates(keys);
+  EXPECT_EQ(keys[0x58], 0);
+  EXPECT_EQ(keys[0x2C], 1);  // a tap between frames still counts
+  PushKey(SDL_SCANCODE_F12);
+  kit::PumpMessages();
+
+  const auto files = Screenshots();
+  ASSERT_EQ(files.size(), 2u);
+  for (const auto& file : files) {
+    EXPECT_TRUE(file.filename().string().starts_with("velmaria-")) << file;
+    SDL_Surface* picture = IMG_Load(file.c_str());
+    ASSERT_NE(picture, nullptr) << file;
+    EXPECT_EQ(picture->w, 640);
+    EXPECT_EQ(picture->h, 480);
+    SDL_FreeSurface(picture);
+  }
+}
+
+}  // namespace
