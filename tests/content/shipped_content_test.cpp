@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,17 +75,69 @@ TEST_F(ShippedContentTest, EveryCompanionHasAPortraitAndAFullPicture) {
   }
 }
 
-TEST_F(ShippedContentTest, EveryEnemyHasAPictureThatFitsItsPlaceInTheRow) {
-  const auto rows = Rows("enemyData.csv");
-  ASSERT_FALSE(rows.empty());
-  for (const auto& row : rows) {
+// Rows of a stage file of the source tree (no header), as cells.
+std::vector<std::vector<std::string>> StageRows(const std::string& file) {
+  std::ifstream in(std::string(VELMARIA_SOURCE_DIR) + "/assets/data/stage/" + file);
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    std::vector<std::string> cells;
+    std::istringstream split(line);
+    for (std::string cell; std::getline(split, cell, ',');) cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+TEST_F(ShippedContentTest, EveryEnemyPictureFitsItsPlaceOnTheBattlefield) {
+  // Enemies are drawn six times their size, centred 150 pixels apart on
+  // y 220, between the banner and the party's panels (y 330).
+  constexpr int kScale = 6, kPitch = 150, kCentreY = 220, kPanelsTop = 330, kScreenWidth = 640;
+  std::map<std::string, std::pair<int, int>> sizes;
+  for (const auto& row : Rows("enemyData.csv")) {
     ASSERT_GT(row.size(), 10u);
     const int image = kit::LoadImage(("file/graphic/enemy/" + row[10]).c_str(), 0);
     ASSERT_GE(image, 0) << row[10];
-    // Drawn six times its size, 150 pixels apart.
-    const auto [width, height] = SizeOf(image);
-    EXPECT_LE(width * 6, 150) << row[10];
-    EXPECT_GT(height, 0) << row[10];
+    sizes[row[1]] = SizeOf(image);
+    const auto [width, height] = sizes[row[1]];
+    EXPECT_GT(width, 0) << row[10];
+    EXPECT_LE(kCentreY + height * kScale / 2, kPanelsTop) << row[10];
+  }
+  ASSERT_FALSE(sizes.empty());
+  // Neighbours in a wave stand side by side without covering each other; a
+  // lone enemy has the screen's width.
+  auto checkWave = [&](const std::vector<std::string>& wave, const std::string& where) {
+    for (const auto& id : wave) ASSERT_TRUE(sizes.count(id)) << where << ": " << id;
+    if (wave.size() == 1) EXPECT_LE(sizes[wave[0]].first * kScale, kScreenWidth) << where;
+    for (std::size_t k = 1; k < wave.size(); ++k) {
+      EXPECT_LE((sizes[wave[k - 1]].first + sizes[wave[k]].first) * kScale / 2, kPitch)
+          << where << ": " << wave[k - 1] << " beside " << wave[k];
+    }
+  };
+  for (int stage = 0; stage < 5; ++stage) {
+    const std::string file = "stage" + std::to_string(stage) + ".csv";
+    auto rows = StageRows(file);
+    ASSERT_GE(rows.size(), 2u) << file;
+    rows.erase(rows.begin());  // the stage's name
+    for (std::size_t wave = 0; wave < rows.size(); ++wave) {
+      checkWave(rows[wave], file + " wave " + std::to_string(wave + 1));
+    }
+    // The last wave is the boss's: it stands taller and wider than every
+    // enemy met on the way.
+    const std::string boss = rows.back().front();
+    for (std::size_t wave = 0; wave + 1 < rows.size(); ++wave) {
+      for (const auto& id : rows[wave]) {
+        EXPECT_GT(sizes[boss].first, sizes[id].first) << file << ": boss " << boss << " beside " << id;
+        EXPECT_GT(sizes[boss].second, sizes[id].second) << file << ": boss " << boss << " beside " << id;
+      }
+    }
+  }
+  // The corridor draws up to four of a tier in any order.
+  for (const auto& tier : StageRows("mugen.csv")) {
+    for (const auto& id : tier) {
+      ASSERT_TRUE(sizes.count(id)) << "mugen.csv: " << id;
+      EXPECT_LE(sizes[id].first * kScale, kPitch) << "mugen.csv: " << id;
+    }
   }
 }
 
