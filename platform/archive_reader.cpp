@@ -232,6 +232,12 @@ void DataArchive::CheckKey() {
   }
 }
 
+std::vector<std::string> DataArchive::EntryNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, index] : entries_) names.push_back(name);
+  return names;
+}
+
 std::optional<std::vector<std::uint8_t>> DataArchive::Read(std::string_view entryName) {
   if (zip_ == nullptr) return std::nullopt;
   const auto found = entries_.find(std::string(entryName));

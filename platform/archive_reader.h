@@ -43,6 +43,8 @@ class DataArchive {
   // False when the archive could not be opened or its key is wrong.
   bool Usable() const { return zip_ != nullptr; }
   std::size_t EntryCount() const { return entries_.size(); }
+  // The names of the entries the archive serves (CP932), in no order.
+  std::vector<std::string> EntryNames() const;
 
  private:
   DataArchive(std::string name, std::string key) : name_(std::move(name)), key_(std::move(key)) {}

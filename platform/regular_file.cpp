@@ -13,8 +13,16 @@
 namespace kit::detail {
 
 void ReportRefusedDataFile(const std::string& path, const std::string& reason) {
-  // Many files of one broken archive would otherwise repeat the same line.
+  // Many files of one broken archive would otherwise repeat the same line,
+  // and an archive of thousands of bad entries would fill the screen.
+  constexpr std::size_t kMostReports = 100;
   static std::set<std::pair<std::string, std::string>> reported;
+  if (reported.size() > kMostReports) return;
+  if (reported.size() == kMostReports) {
+    reported.emplace();
+    std::fprintf(stderr, "Velmaria: more data files refused; not reported\n");
+    return;
+  }
   if (!reported.emplace(path, reason).second) return;
   std::fprintf(stderr, "Velmaria: %s: %s\n", path.c_str(), reason.c_str());
 }
