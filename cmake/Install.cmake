@@ -88,3 +88,6 @@ install(DIRECTORY ${VELMARIA_ICON_THEME_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR
 install(FILES ${VELMARIA_DIST_DIR}/velmaria.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${PROJECT_SOURCE_DIR}/dist/copyright ${VELMARIA_DIST_DIR}/changelog.gz
   DESTINATION ${VELMARIA_INSTALL_DOC_DIR})
+# Debian's package checker is told that the data's Shift-JIS is meant.
+install(FILES ${PROJECT_SOURCE_DIR}/dist/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  RENAME velmaria)

@@ -1,6 +1,7 @@
 # The Debian package: `cpack -G DEB` in a build folder configured with the
-# prefix /usr (scripts/package.sh does both, with Debian's hardening flags,
-# and runs lintian on the result). It holds what `cmake --install` installs.
+# prefix /usr and the launcher in games/ as Debian keeps games
+# (scripts/package.sh does both, with Debian's hardening flags, and runs
+# lintian on the result). It holds what `cmake --install` installs.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmaria)
@@ -8,13 +9,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Velmaria developers")
 set(CPACK_PACKAGE_CONTACT "The Velmaria developers <velmaria@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn-based role-playing game with a party of four")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Velmaria is a small single-player, turn-based role-playing game. You own a \
-roster of companions, keep a party of four, and send them into one of five \
-dungeons, each a fixed sequence of enemy waves, or into an endless corridor \
-whose waves are drawn at random and grow harder every five wins. Cleared \
-dungeons pay gold, gold recruits new companions, and the corridor remembers \
-your best streak. The game speaks Japanese.")
+# Lines of at most 80 characters, as Debian's tools show them.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Velmaria is a small single-player, turn-based role-playing game. You own a"
+  "roster of companions, keep a party of four, and send them into one of five"
+  "dungeons, each a fixed sequence of enemy waves, or into an endless corridor"
+  "whose waves are drawn at random and grow harder every five wins. Cleared"
+  "dungeons pay gold, gold recruits new companions, and the corridor remembers"
+  "your best streak. The game speaks Japanese; it is played with the keyboard"
+  "or a gamepad, and keeps its saved game in the player's data folder.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
