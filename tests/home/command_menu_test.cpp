@@ -142,6 +142,22 @@ TEST_F(CommandMenuTest, KeyHeldFromTheTitleActsOnlyWhenPressedAgain) {
   EXPECT_EQ(home_->mode, 1);
 }
 
+TEST_F(CommandMenuTest, ZHeldFromTheTitleAfterXDoesNotOpenTheOrganiser) {
+  // The menu survives the visit to the title, so its own Z counter must be
+  // held off by the X that left: the Z that leaves the title is still down.
+  ASSERT_EQ(home_->menu->cursor, 0);
+  Step({kKeyX});
+  ASSERT_EQ(State().sceneId, kSceneTitle);
+  SoundsPlayed();
+  State().sceneId = kSceneHome;
+  for (int frame = 0; frame < 3; ++frame) Step({kKeyZ});
+  EXPECT_EQ(home_->mode, 0);
+  EXPECT_EQ(SoundsPlayed(), std::vector<std::string>{});
+  Step({});
+  Step({kKeyZ});
+  EXPECT_EQ(home_->mode, 1);
+}
+
 TEST_F(CommandMenuTest, XStillHeldOnComingBackFromTheDungeonSelectionDoesNothing) {
   MoveCursorTo(1);
   Step({kKeyZ});
