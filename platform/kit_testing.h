@@ -93,6 +93,11 @@ void SetRandomSeed(std::uint32_t seed);
 // GetRandom returns these values in order (each clamped to 0..n), then goes
 // back to the seeded engine.
 void SetRandomScript(std::vector<int> values);
+// While on, GetRandom notes the n of every call (scripted or not), so a test
+// can check what was asked for, not only what came out.
+void RecordRandomRequests(bool record);
+// The n of every call noted since the last take, oldest first; forgets them.
+std::vector<int> TakeRandomRequests();
 
 // --- Back buffer ----------------------------------------------------------------
 // The back buffer as 0x00RRGGBB values, row after row, after every draw made so

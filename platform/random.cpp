@@ -3,6 +3,8 @@
 #include <chrono>
 #include <deque>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
@@ -15,6 +17,8 @@ struct RandomSource {
   std::mt19937 engine{5489u};
   bool fixed = false;
   std::deque<int> script;
+  bool recordRequests = false;
+  std::vector<int> requests;
 };
 
 RandomSource& Source() {
@@ -26,7 +30,8 @@ RandomSource& Source() {
 
 void SeedRandomFromClockUnlessFixed() {
   if (Source().fixed) return;
-  Source().engine.seed(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  Source().engine.seed(
+      static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 }
 
 void ResetRandom() { Source() = RandomSource(); }
@@ -35,6 +40,7 @@ void ResetRandom() { Source() = RandomSource(); }
 
 int GetRandom(int n) {
   detail::RandomSource& source = detail::Source();
+  if (source.recordRequests) source.requests.push_back(n);
   if (!source.script.empty()) {
     const int value = source.script.front();
     source.script.pop_front();
@@ -54,6 +60,13 @@ void SetRandomSeed(std::uint32_t seed) {
 void SetRandomScript(std::vector<int> values) {
   detail::Source().script.assign(values.begin(), values.end());
 }
+
+void RecordRandomRequests(bool record) {
+  detail::Source().recordRequests = record;
+  detail::Source().requests.clear();
+}
+
+std::vector<int> TakeRandomRequests() { return std::exchange(detail::Source().requests, {}); }
 
 }  // namespace testing
 }  // namespace kit

@@ -74,26 +74,33 @@ TEST_F(RecruitmentTest, DrawFollowsTheRarityWeights) {
     int roll;  // GetRandom(99)
     int pick;  // GetRandom(candidates - 1)
     int drawn;
+    int lastCandidate;  // candidates - 1, what the pick asks for
   } cases[] = {
-      {0, 0, 0},
-      {0, 1, 1},
-      {49, 1, 1},
-      {50, 0, 2},
+      {0, 0, 0, 1},
+      {0, 1, 1, 1},
+      {49, 1, 1, 1},
+      {50, 0, 2, 1},
       // The second two-star character shares the first one's idName, so the
       // draw gives the first.
-      {50, 1, 2},
-      {79, 0, 2},
-      {80, 0, 3},
-      {89, 0, 3},
-      {90, 0, 4},
-      {97, 0, 4},
-      {98, 0, 5},
-      {99, 0, 5},
+      {50, 1, 2, 1},
+      {79, 0, 2, 1},
+      {80, 0, 3, 0},
+      {89, 0, 3, 0},
+      {90, 0, 4, 0},
+      {97, 0, 4, 0},
+      {98, 0, 5, 0},
+      {99, 0, 5, 0},
   };
+  // The scripted numbers are held within what is asked for, so the outcome
+  // alone does not show that the roll asks for 0 to 99.
+  kit::testing::RecordRandomRequests(true);
   for (const Case& c : cases) {
     kit::testing::SetRandomScript({c.roll, c.pick});
     EXPECT_EQ(recruitment_->DrawCompanion(), c.drawn) << "roll " << c.roll << " pick " << c.pick;
+    EXPECT_EQ(kit::testing::TakeRandomRequests(), (std::vector<int>{99, c.lastCandidate}))
+        << "roll " << c.roll << " pick " << c.pick;
   }
+  kit::testing::RecordRandomRequests(false);
 }
 
 TEST_F(RecruitmentTest, MissingRarityFallsToTheNearestRarityThatHasCharacters) {
