@@ -2,11 +2,13 @@
 // drawing nothing, and prints how they went; or plays whole campaigns from a
 // new game and prints when each dungeon was first cleared.
 //
-//   velmaria_autoplay --data DIR [--party 0,1,2,3] [--stage 0..4|corridor|all]
+//   velmaria_autoplay --data DIR [--party 0,1,2,3|strongest] [--stage 0..4|corridor|all]
 //                     [--sorties 40] [--seed 1] [--policy basic|smart|both]
 //   velmaria_autoplay --data DIR --campaign 20 [--seed 1]
 //
-// DIR is a game folder holding file/ (for instance build/game). Sortie i of
+// DIR is a game folder holding file/ (for instance build/game). "strongest"
+// is the four strongest companions of the character table by the campaign's
+// measure (autoplay_campaign.h). Sortie i of
 // every stage and policy uses seed + i; campaign c uses seed + c.
 #include <unistd.h>
 
@@ -35,14 +37,17 @@ struct Options {
   std::uint32_t seed = 1;
   std::vector<AutoplayPolicy> policies{AutoplayPolicy::kBasic, AutoplayPolicy::kSmart};
   int campaigns = 0;
+  // The four strongest companions of the table, one of each.
+  bool strongestParty = false;
 };
 
 int Usage(const std::string& message) {
-  std::fprintf(stderr,
-               "%s\nusage: velmaria_autoplay --data DIR [--party 0,1,2,3] [--stage 0..4|corridor|all]\n"
-               "                         [--sorties 40] [--seed 1] [--policy basic|smart|both]\n"
-               "       velmaria_autoplay --data DIR --campaign 20 [--seed 1]\n",
-               message.c_str());
+  std::fprintf(
+      stderr,
+      "%s\nusage: velmaria_autoplay --data DIR [--party 0,1,2,3|strongest] [--stage 0..4|corridor|all]\n"
+      "                         [--sorties 40] [--seed 1] [--policy basic|smart|both]\n"
+      "       velmaria_autoplay --data DIR --campaign 20 [--seed 1]\n",
+      message.c_str());
   return 2;
 }
 
@@ -130,7 +135,8 @@ void PrintCampaigns(AutoplayGame& game, const Options& options) {
     for (int stage = 0; stage < stages; ++stage) {
       const double frames = result.firstClear[static_cast<std::size_t>(stage)];
       firstClears[static_cast<std::size_t>(stage)].push_back(frames);
-      clears += " " + PlayTimeText(frames);
+      clears += ' ';
+      clears += PlayTimeText(frames);
     }
     playTimes.push_back(result.playTime);
     sorties.push_back(result.sorties);
@@ -163,7 +169,11 @@ int main(int argc, char** argv) {
     if (argument == "--data") {
       options.dataFolder = value;
     } else if (argument == "--party") {
-      if (!ParseParty(value, options.party)) return Usage("--party wants four character indices, as 0,1,2,3");
+      if (value == "strongest") {
+        options.strongestParty = true;
+      } else if (!ParseParty(value, options.party)) {
+        return Usage("--party wants four character indices, as 0,1,2,3, or strongest");
+      }
     } else if (argument == "--stage") {
       if (value == "all") {
         options.stage = kAllStages;
@@ -215,6 +225,16 @@ int main(int argc, char** argv) {
   if (options.stage != kAllStages && options.stage != CBattleMain::kEndlessStage &&
       options.stage >= game.StageCount()) {
     return Usage("there are stages 0 to " + std::to_string(game.StageCount() - 1));
+  }
+  if (options.strongestParty) {
+    GameState& state = game.State();
+    const std::vector<CMember> roster = state.roster;
+    state.roster.clear();
+    for (int index = 0; index < static_cast<int>(state.characters.size()); ++index) {
+      state.roster.push_back(MakeMember(state, index, false));
+    }
+    options.party = StrongestFour(state);
+    state.roster = roster;
   }
   for (int index : options.party) {
     if (!IsCharacterIndex(game.State(), index)) {

@@ -178,7 +178,12 @@ double HealWorth(const Situation& s, const CBattleChara& actor, int target, cons
       std::max(0.0, member.maxHp - member.hp - s.plannedHeal[static_cast<std::size_t>(target)]);
   const double healed = std::min(ExpectedAmount(actor, member, spell), missing);
   const double share = (member.hp + s.plannedHeal[static_cast<std::size_t>(target)]) / member.maxHp;
-  return healed * (share < kLowHpShare ? kUrgentHealWeight : kTopUpHealWeight);
+  if (share >= kLowHpShare) return healed * kTopUpHealWeight;
+  // A member kept standing goes on fighting for the rest of the wave.
+  double blows = 0.0;
+  for (int enemy : s.livingEnemies) blows += BasicAttackDamage(s, member, s.At(enemy));
+  if (!s.livingEnemies.empty()) blows /= static_cast<double>(s.livingEnemies.size());
+  return healed * kUrgentHealWeight + blows * s.turnsAhead;
 }
 
 double BuffWorth(const Situation& s, const CSpell& spell) {

@@ -1,0 +1,126 @@
+// The campaign player's judgement of its companions, and its seeds.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/game_state.h"
+#include "data/charactor_data.h"
+#include "data/spell_data.h"
+#include "scenes/member.h"
+#include "tools/autoplay_campaign.h"
+
+namespace {
+
+class CompanionStrengthTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto fight = std::make_unique<CSpell>();
+    fight->id = "fight";
+    fight->element = "none";
+    fight->physicalRate = 1.0f;
+    state_.spellTable.push_back(std::move(fight));
+    auto fire = std::make_unique<CSpell>();
+    fire->id = "fire";
+    fire->element = "fire";
+    fire->cost = 5;
+    fire->magicRate = 1.0f;
+    state_.spellTable.push_back(std::move(fire));
+    auto enemy = std::make_unique<CharactorData>();
+    enemy->defence = 4;
+    enemy->spirit = 4;
+    state_.enemies.push_back(std::move(enemy));
+  }
+
+  // A companion like the plain one with one change; returns its index.
+  int Add(void (*change)(CharactorData&)) {
+    auto record = std::make_unique<CharactorData>();
+    record->hp = 400;
+    record->sp = 30;
+    record->attack = 10;
+    record->defence = 5;
+    record->magic = 5;
+    record->spirit = 5;
+    record->weakness = "none";
+    if (change != nullptr) change(*record);
+    state_.characters.push_back(std::move(record));
+    return static_cast<int>(state_.characters.size()) - 1;
+  }
+
+  GameState state_;
+};
+
+TEST_F(CompanionStrengthTest, MoreOfAnyStatThatCountsIsStronger) {
+  const int plain = Add(nullptr);
+  struct Case {
+    const char* what;
+    void (*change)(CharactorData&);
+  };
+  const std::vector<Case> cases = {
+      {"more HP", [](CharactorData& c) { c.hp = 500; }},
+      {"more attack", [](CharactorData& c) { c.attack = 12; }},
+      {"more defence", [](CharactorData& c) { c.defence = 7; }},
+      {"more spirit", [](CharactorData& c) { c.spirit = 7; }},
+      {"more luck (criticals)", [](CharactorData& c) { c.luck = 3; }},
+      {"a spell that beats the basic attack",
+       [](CharactorData& c) {
+         c.magic = 20;
+         c.spells = {"fire"};
+       }},
+      {"more SP for that spell",
+       [](CharactorData& c) {
+         c.magic = 20;
+         c.sp = 60;
+         c.spells = {"fire"};
+       }},
+  };
+  double previous = CompanionStrength(state_, plain);
+  EXPECT_GT(previous, 0.0);
+  for (const Case& c : cases) {
+    const int stronger = Add(c.change);
+    EXPECT_GT(CompanionStrength(state_, stronger), CompanionStrength(state_, plain)) << c.what;
+  }
+  // With more SP the same spell is used for more of a long sortie.
+  EXPECT_GT(CompanionStrength(state_, static_cast<int>(state_.characters.size()) - 1),
+            CompanionStrength(state_, static_cast<int>(state_.characters.size()) - 2));
+  EXPECT_EQ(CompanionStrength(state_, -1), 0.0);
+  EXPECT_EQ(CompanionStrength(state_, 999), 0.0);
+}
+
+TEST_F(CompanionStrengthTest, TheStrongestFourOfTheRoster) {
+  const int weak = Add([](CharactorData& c) { c.hp = 100; });
+  const int plain = Add(nullptr);
+  const int strong = Add([](CharactorData& c) { c.hp = 900; });
+  const int twin = Add(nullptr);  // as strong as `plain`
+  const int middle = Add([](CharactorData& c) { c.hp = 600; });
+  struct Case {
+    const char* what;
+    std::vector<int> roster;
+    std::array<int, kPartySize> party;
+  };
+  const std::vector<Case> cases = {
+      {"strongest first", {weak, plain, strong, middle}, {strong, middle, plain, weak}},
+      {"the weakest stays out", {weak, plain, strong, middle, twin}, {strong, middle, plain, twin}},
+      {"copies stand side by side", {strong, weak, strong, plain, strong}, {strong, strong, strong, plain}},
+      {"equals by the lower index", {twin, weak, plain}, {plain, twin, weak, -1}},
+      {"an empty roster", {}, {-1, -1, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    state_.roster.clear();
+    for (int index : c.roster) state_.roster.push_back(MakeMember(state_, index, false));
+    EXPECT_EQ(StrongestFour(state_), c.party) << c.what;
+  }
+}
+
+TEST(DeriveSeedTest, NeighbouringBasesAndUsesGiveDifferentSeeds) {
+  std::set<std::uint32_t> seeds;
+  for (std::uint32_t base = 0; base < 20; ++base) {
+    for (std::uint32_t use = 0; use < 20; ++use) seeds.insert(DeriveSeed(base, use));
+  }
+  EXPECT_EQ(seeds.size(), 400u);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// A few sorties with fixed seeds on the shipped data, through the real
+// battle and recruitment scenes: outcomes the balance of the data must keep.
+// They are written as clear rates over a few seeds, not as frame counts, so
+// that the data can change while the balance holds.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "battle/battle_main.h"
+#include "platform/kit_testing.h"
+#include "scenes/member.h"
+#include "tools/autoplay_campaign.h"
+#include "tools/autoplay_game.h"
+#include "tools/autoplay_report.h"
+
+namespace {
+
+constexpr std::array<int, kPartySize> kStartingParty{0, 1, 2, 3};
+
+class ShippedDataSampleTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    previousFolder_ = std::filesystem::current_path();
+    const std::filesystem::path gameFolder = std::filesystem::path(VELMARIA_BUILD_DIR) / "game";
+    if (!std::filesystem::exists(gameFolder / "file" / "charaData.csv")) return;
+    std::filesystem::current_path(gameFolder);
+    game_ = new AutoplayGame();
+  }
+
+  static void TearDownTestSuite() {
+    delete game_;
+    game_ = nullptr;
+    std::filesystem::current_path(previousFolder_);
+  }
+
+  void SetUp() override {
+    if (game_ == nullptr) GTEST_SKIP() << "the game data is not built (target velmaria_game_data)";
+    ASSERT_TRUE(game_->Problems().empty()) << game_->Problems().front();
+    GameState& state = game_->State();
+    state.money = kStartMoney;
+    state.bestStreak = 0;
+    SetUpFirstRoster(state);
+  }
+
+  // Clears of a stage over seeds 1 to `seeds`.
+  static int Clears(int stage, const std::array<int, kPartySize>& party, AutoplayPolicy policy, int seeds) {
+    int clears = 0;
+    for (int seed = 1; seed <= seeds; ++seed) {
+      clears += game_->RunSortie(stage, party, policy, static_cast<std::uint32_t>(seed)).cleared ? 1 : 0;
+    }
+    return clears;
+  }
+
+  static std::array<int, kPartySize> StrongestOfTheTable() {
+    GameState& state = game_->State();
+    state.roster.clear();
+    for (int index = 0; index < static_cast<int>(state.characters.size()); ++index) {
+      state.roster.push_back(MakeMember(state, index, false));
+    }
+    const std::array<int, kPartySize> party = StrongestFour(state);
+    SetUpFirstRoster(state);
+    return party;
+  }
+
+  static inline AutoplayGame* game_ = nullptr;
+  static inline std::filesystem::path previousFolder_;
+};
+
+// At least nine sorties in ten.
+TEST_F(ShippedDataSampleTest, TheStartingPartyClearsTheFirstDungeonWithTheBasicAttack) {
+  EXPECT_GE(Clears(0, kStartingParty, AutoplayPolicy::kBasic, 5), 4);
+}
+
+TEST_F(ShippedDataSampleTest, TheSmartPlayerDoesAtLeastAsWellOnTheSecondDungeon) {
+  EXPECT_GE(Clears(1, kStartingParty, AutoplayPolicy::kSmart, 5),
+            Clears(1, kStartingParty, AutoplayPolicy::kBasic, 5));
+}
+
+// Spells must matter: the basic attack alone takes the strongest party
+// through the last dungeon at most three times in ten.
+TEST_F(ShippedDataSampleTest, TheLastDungeonIsNotClearedWithTheBasicAttackAlone) {
+  const int last = game_->StageCount() - 1;
+  EXPECT_LE(Clears(last, StrongestOfTheTable(), AutoplayPolicy::kBasic, 5), 2);
+}
+
+TEST_F(ShippedDataSampleTest, ACorridorSortieEndsInDefeatAndSetsTheRecord) {
+  const SortieResult result =
+      game_->RunSortie(CBattleMain::kEndlessStage, kStartingParty, AutoplayPolicy::kSmart, 1);
+  EXPECT_FALSE(result.cleared);
+  EXPECT_FALSE(result.stalled);
+  EXPECT_GE(result.wins, 1);
+  EXPECT_EQ(game_->State().bestStreak, result.wins);
+  EXPECT_EQ(game_->State().money, kStartMoney);  // the corridor pays nothing
+}
+
+TEST_F(ShippedDataSampleTest, AClearedDungeonPaysItsReward) {
+  const SortieResult result = game_->RunSortie(0, kStartingParty, AutoplayPolicy::kSmart, 1);
+  ASSERT_TRUE(result.cleared);
+  EXPECT_EQ(result.wins, result.waveCount);
+  EXPECT_EQ(game_->State().money, kStartMoney + 200);
+}
+
+TEST_F(ShippedDataSampleTest, TheSameSeedPlaysTheSameSortie) {
+  const SortieResult first = game_->RunSortie(1, kStartingParty, AutoplayPolicy::kSmart, 3);
+  const SortieResult second = game_->RunSortie(1, kStartingParty, AutoplayPolicy::kSmart, 3);
+  EXPECT_EQ(first.frames, second.frames);
+  EXPECT_EQ(first.wins, second.wins);
+}
+
+TEST_F(ShippedDataSampleTest, ASortieDrawsNothing) {
+  game_->RunSortie(0, kStartingParty, AutoplayPolicy::kBasic, 1);
+  const auto trace = kit::testing::FrameTrace();
+  EXPECT_LE(trace.size(), 1u);  // at most the frame's clear
+}
+
+TEST_F(ShippedDataSampleTest, RecruitmentTakesOneHundredGoldPerDrawAndNothingBelow) {
+  GameState& state = game_->State();
+  const std::size_t rosterBefore = state.roster.size();
+  state.money = 99;
+  EXPECT_FALSE(game_->RecruitOnce());
+  EXPECT_EQ(state.money, 99);
+  EXPECT_EQ(state.roster.size(), rosterBefore);
+  state.money = 100;
+  kit::testing::SetRandomSeed(1);
+  EXPECT_TRUE(game_->RecruitOnce());
+  EXPECT_EQ(state.money, 0);
+  EXPECT_EQ(state.roster.size(), rosterBefore + 1);
+  EXPECT_EQ(state.sceneId, kSceneHome);
+}
+
+TEST_F(ShippedDataSampleTest, ACampaignClearsTheFirstDungeonInItsFirstSortie) {
+  CampaignSettings settings;
+  settings.playTimeCap = 5 * 60 * CampaignSettings::kFramesPerSecond;
+  settings.trialSorties = 2;
+  const CampaignResult result = RunCampaign(*game_, 1, settings);
+  ASSERT_FALSE(result.firstClear.empty());
+  // Four draws with the new game's 400 gold, then the first dungeon.
+  EXPECT_GE(result.draws, 4);
+  EXPECT_LT(result.firstClear[0], 3 * 60 * CampaignSettings::kFramesPerSecond);
+  EXPECT_GE(result.playTime, settings.playTimeCap);
+}
+
+}  // namespace
