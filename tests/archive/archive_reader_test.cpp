@@ -282,9 +282,13 @@ TEST_F(ArchiveReaderTest, AnArchiveThatAnnouncesTooManyEntriesIsRefusedBeforeThe
   Put32(zip64, recordAt + 56 + 8, static_cast<std::uint32_t>(recordAt));
   zip64.insert(zip64.end(), many.begin() + static_cast<long>(layout.endRecord), many.end());
   EXPECT_EQ(announced(zip64), 0xFFFFFFFFu);
+  // Refused for what it announces, before the zip library allocates for it.
+  ::testing::internal::CaptureStderr();
   auto archive = DataArchive::OpenBytes(std::move(zip64), kTestKey, "zip64.dat");
+  const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(archive->Usable());
   EXPECT_EQ(archive->Read("a.csv"), std::nullopt);
+  EXPECT_NE(said.find("zip64.dat: announces more entries"), std::string::npos) << said;
   EXPECT_EQ(announced(Bytes("no end record here, just text")), std::nullopt);
 }
 

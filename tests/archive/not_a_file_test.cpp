@@ -88,18 +88,18 @@ TEST_F(NotAFileTest, ALinkToDevZeroIsRefusedWithItsPathNamed) {
 
 TEST_F(NotAFileTest, OnlyRegularFilesOfASaneSizeAreRead) {
   WriteLoose("target.csv", "linked");
+  // By size: a failure must not print 64 MB.
   struct Case {
     const char* what;
     std::function<void()> make;
-    std::optional<std::string> served;
+    std::optional<std::size_t> servedSize;
   } cases[] = {
-      {"a link to a regular file is followed", [] { MakeLink("file/x.csv", fs::absolute("target.csv")); },
-       "linked"},
+      {"a link to a regular file is followed", [] { MakeLink("file/x.csv", fs::absolute("target.csv")); }, 6},
       {"a link to nothing", [] { MakeLink("file/x.csv", "nowhere.csv"); }, std::nullopt},
       {"a folder", [] { fs::create_directories("file/x.csv"); }, std::nullopt},
       {"a character device", [] { MakeLink("file/x.csv", "/dev/null"); }, std::nullopt},
       {"a file just at the limit", [] { MakeSparse("file/x.csv", kit::detail::kMaxDataFileBytes); },
-       std::string(kit::detail::kMaxDataFileBytes, '\0')},
+       kit::detail::kMaxDataFileBytes},
       {"a file one byte past the limit", [] { MakeSparse("file/x.csv", kit::detail::kMaxDataFileBytes + 1); },
        std::nullopt},
   };
@@ -114,8 +114,11 @@ TEST_F(NotAFileTest, OnlyRegularFilesOfASaneSizeAreRead) {
       c.make();
       kit::SetUseArchive(useArchive);
       ::testing::internal::CaptureStderr();
-      EXPECT_EQ(Served("file/x.csv"), c.served) << "archives " << useArchive;
+      const auto served = Served("file/x.csv");
       ::testing::internal::GetCapturedStderr();
+      std::optional<std::size_t> size;
+      if (served) size = served->size();
+      EXPECT_EQ(size, c.servedSize) << "archives " << useArchive;
     }
   }
 }
