@@ -35,12 +35,19 @@ fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVELMARIA_FUZZ=ON -DVELMARIA_TESTS=OFF -DVELMARIA_BENCH=OFF > /dev/null
-build_targets=()
-for name in "${targets[@]}"; do build_targets+=("velmaria_${name}_fuzz"); done
-ninja -C "$build" "${build_targets[@]}"
+# A target that does not build is reported and the others still run.
+built=()
+unbuilt=()
+for name in "${targets[@]}"; do
+  if ninja -C "$build" "velmaria_${name}_fuzz"; then built+=("$name"); else unbuilt+=("$name"); fi
+done
+targets=("${built[@]}")
 
 out="$build/fuzz"
 mkdir -p "$out/findings"
+# The targets keep their files in a temporary folder; in memory, the save
+# target's flushes to disk cost nothing.
+if [[ -z ${TMPDIR:-} && -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
@@ -72,6 +79,10 @@ for i in "${!pids[@]}"; do
 done
 
 failed=0
+for name in "${unbuilt[@]}"; do
+  echo "$name: did not build"
+  failed=1
+done
 for name in "${targets[@]}"; do
   log="$out/$name.log"
   runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
