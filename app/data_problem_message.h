@@ -2,14 +2,19 @@
 // message box and on stderr at start-up.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
-// Problems shown at most: a screenful. A table damaged as a whole (a 10 MB
-// line, a file saved with the wrong line ends) must not bury the first and
-// most telling problems under thousands of lines.
-inline constexpr std::size_t kShownDataProblems = 20;
+// A screenful: the problems fill at most this many lines. A table damaged as
+// a whole must not bury the first and most telling problems under thousands
+// of lines, nor make a box taller than the screen.
+inline constexpr std::size_t kShownDataProblemLines = 20;
+// Lines are wrapped at blanks to this many columns (a double-byte character
+// takes two), so that the box fits beside the game's 640-pixel window.
+inline constexpr std::size_t kDataProblemColumns = 72;
 
-// A heading, then the first kShownDataProblems problems one a line, then
-// "… and N more problems" when there were more. CP932 bytes.
+// A heading, then as many whole problems as fit in kShownDataProblemLines
+// wrapped lines (the first always), then "… and N more problems" when some
+// were left out. CP932 bytes; control bytes from the data show as "?".
 std::string ComposeDataProblemMessage(const std::vector<std::string>& problems);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/data_problem_message.h"
+#include "app/data_problem_screen.h"
 #include "app/game_state.h"
 #include "app/input_sampling.h"
 #include "app/scene_table.h"
@@ -135,7 +136,7 @@ int RunGame(GameState& state, const ScenesReadyHook& scenesReady) {
   // file and line, not with a crash later on.
   const std::vector<std::string> problems = ValidateGameData(state);
   if (!problems.empty()) {
-    kit::ShowErrorMessage(ComposeDataProblemMessage(problems).c_str());
+    ShowDataProblems(ComposeDataProblemMessage(problems), state.font14);
     kit::EndKit();
     return 1;
   }

@@ -1,5 +1,5 @@
 // The message that refuses the game data: a screenful of problems at most,
-// then how many more there were.
+// wrapped to fit beside the game's window, then how many more there were.
 #include "app/data_problem_message.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <vector>
 
 namespace {
+
+const std::string kHeading = "The game data cannot be used:\n";
 
 std::vector<std::string> Problems(int count) {
   std::vector<std::string> problems;
@@ -21,23 +23,67 @@ std::string Lines(int first, int last) {
   return text;
 }
 
+// A problem of two wrapped lines: 60 bytes, a blank, 20 bytes.
+std::string TwoLineProblem(char letter) { return std::string(60, letter) + " " + std::string(20, letter); }
+
 TEST(DataProblemMessageTest, ShowsAScreenfulThenCountsTheRest) {
   const std::string heading = "The game data cannot be used:";
   struct Case {
-    int problems;
+    const char* name;
+    std::vector<std::string> problems;
     std::string message;
   };
+  std::vector<std::string> tenTwoLineProblems;
+  std::string tenTwoLineText;
+  for (char letter = 'a'; letter < 'a' + 10; ++letter) {
+    tenTwoLineProblems.push_back(TwoLineProblem(letter));
+    tenTwoLineText += "\n" + std::string(60, letter) + "\n    " + std::string(20, letter);
+  }
+  std::vector<std::string> elevenTwoLineProblems = tenTwoLineProblems;
+  elevenTwoLineProblems.push_back(TwoLineProblem('k'));
+
   // The ellipsis is the game's own character, 0x81 0x63 in CP932.
   const Case cases[] = {
-      {1, heading + Lines(1, 1)},
-      {20, heading + Lines(1, 20)},
-      {21, heading + Lines(1, 20) + "\n\x81\x63 and 1 more problem"},
-      {22, heading + Lines(1, 20) + "\n\x81\x63 and 2 more problems"},
-      {10'498, heading + Lines(1, 20) + "\n\x81\x63 and 10478 more problems"},
+      {"one problem", Problems(1), heading + Lines(1, 1)},
+      {"twenty lines", Problems(20), heading + Lines(1, 20)},
+      {"one more", Problems(21), heading + Lines(1, 20) + "\n\x81\x63 and 1 more problem"},
+      {"two more", Problems(22), heading + Lines(1, 20) + "\n\x81\x63 and 2 more problems"},
+      {"the 10 MB line's count", Problems(10'498),
+       heading + Lines(1, 20) + "\n\x81\x63 and 10478 more problems"},
+      // Wrapped lines count against the screenful, and a problem is shown whole or not at all.
+      {"ten problems of two lines", tenTwoLineProblems, heading + tenTwoLineText},
+      {"eleven problems of two lines", elevenTwoLineProblems,
+       heading + tenTwoLineText + "\n\x81\x63 and 1 more problem"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.problems);
-    EXPECT_EQ(ComposeDataProblemMessage(Problems(c.problems)), c.message);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ComposeDataProblemMessage(c.problems), c.message);
+  }
+}
+
+TEST(DataProblemMessageTest, WrapsLongProblemsAtBlanks) {
+  struct Case {
+    const char* name;
+    std::string problem;
+    std::string shown;  // after the heading
+  };
+  const std::string word71(71, 'w');
+  const Case cases[] = {
+      {"72 bytes stay on one line", std::string(36, 'a') + " " + std::string(35, 'b'),
+       std::string(36, 'a') + " " + std::string(35, 'b')},
+      {"73 bytes wrap at the last blank", std::string(36, 'a') + " " + std::string(36, 'b'),
+       std::string(36, 'a') + "\n    " + std::string(36, 'b')},
+      {"a word wider than a line is cut", std::string(80, 'x'),
+       std::string(72, 'x') + "\n    " + std::string(8, 'x')},
+      // 71 bytes leave one column: the double-byte character goes whole to the next line.
+      {"a double-byte character is never cut", word71 + "\x83\x41\x83\x8B",
+       word71 + "\n    \x83\x41\x83\x8B"},
+      {"line ends and tabs from the data show as ?", "spell \"fi\rre\" and \"a\tb\n\"",
+       "spell \"fi?re\" and \"a?b?\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ComposeDataProblemMessage({c.problem}), kHeading + c.shown);
   }
 }
 
