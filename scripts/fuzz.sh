@@ -14,6 +14,7 @@
 # tests/fuzz/corpus for the script targets) and keeps what it finds in
 # <build>/fuzz/corpus/<target>; its log is <build>/fuzz/<target>.log and an
 # input that faults is written as <build>/fuzz/findings/<target>-crash-...
+# (or -leak-, -timeout-, -oom-; a -slow-unit- is an input that took long).
 # A summary line per target follows at the end; the status is 1 when any
 # target found a fault.
 set -euo pipefail
@@ -90,12 +91,16 @@ for name in "${targets[@]}"; do
   cov=$(grep -o 'cov: [0-9]*' <<< "$last" | grep -o '[0-9]*' || echo '?')
   ft=$(grep -o 'ft: [0-9]*' <<< "$last" | grep -o '[0-9]*' || echo '?')
   corpus=$(grep -o 'corp: [0-9]*/[0-9A-Za-z]*' <<< "$last" | cut -d' ' -f2 || echo '?')
-  findings=$(find "$out/findings" -name "${name}-*" -type f | wc -l)
+  # Inputs that fault (crash, leak, timeout, out of memory); a slow unit is
+  # only counted, since a busy machine makes any input slow.
+  findings=$(find "$out/findings" -type f \( -name "${name}-crash-*" -o -name "${name}-leak-*" \
+    -o -name "${name}-timeout-*" -o -name "${name}-oom-*" \) | wc -l)
+  slow=$(find "$out/findings" -name "${name}-slow-unit-*" -type f | wc -l)
   verdict=clean
   if [[ ${status[$name]} -ne 0 || $findings -gt 0 ]]; then
     verdict="FAULT (see $log)"
     failed=1
   fi
-  echo "$name: $runs runs, cov $cov, ft $ft, corpus $corpus, findings $findings: $verdict"
+  echo "$name: $runs runs, cov $cov, ft $ft, corpus $corpus, findings $findings, slow units $slow: $verdict"
 done
 exit $failed
