@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -16,6 +17,7 @@
 
 #include "app/frame_loop.h"
 #include "app/game_state.h"
+#include "platform/archive_folder_packer.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
 
@@ -174,9 +176,8 @@ void BM_BusyFrame(benchmark::State& state) { MeasureFrames(state, busyMs, BusyFr
 BENCHMARK(BM_BusyFrame);
 
 // From the program's start to its first presented frame, with the shipped
-// data, headless.
-double MeasureStartUp() {
-  const auto gameFolder = std::filesystem::path(VELMARIA_BUILD_DIR) / "game";
+// data, headless, in `gameFolder`.
+double MeasureStartUp(const std::filesystem::path& gameFolder) {
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(gameFolder);
   kit::testing::ResetKit();
@@ -195,10 +196,49 @@ double MeasureStartUp() {
   return firstFrameMs;
 }
 
+struct StartUpTimes {
+  double looseMs = -1;
+  double archiveMs = -1;
+};
+
+// Start-up from the loose files and from file.dat packed from them, each in a
+// folder of its own holding nothing else. The first run also pays for
+// finding the fonts, so it is left out; then the two alternate and the
+// median of each is kept.
+StartUpTimes MeasureStartUps() {
+  namespace fs = std::filesystem;
+  const fs::path build(VELMARIA_BUILD_DIR);
+  const fs::path looseFiles =
+      fs::is_directory(build / "game" / "file") ? build / "game" / "file" : build / "game-unpacked" / "file";
+  const fs::path scratch = fs::temp_directory_path() / ("velmaria-startup-" + std::to_string(::getpid()));
+  fs::create_directories(scratch / "loose");
+  fs::create_directories(scratch / "archive");
+  fs::copy(looseFiles, scratch / "loose" / "file", fs::copy_options::recursive);
+  const auto packed = kit::detail::PackFolder(
+      looseFiles.string(), (scratch / "archive" / "file.dat").string(), VELMARIA_ARCHIVE_KEY);
+  StartUpTimes times;
+  if (!packed.problem.empty()) {
+    std::fprintf(stderr, "cannot pack the data: %s\n", packed.problem.c_str());
+  } else {
+    MeasureStartUp(scratch / "loose");
+    constexpr int kRuns = 5;
+    std::vector<double> loose, archive;
+    for (int run = 0; run < kRuns; ++run) {
+      loose.push_back(MeasureStartUp(scratch / "loose"));
+      archive.push_back(MeasureStartUp(scratch / "archive"));
+    }
+    std::sort(loose.begin(), loose.end());
+    std::sort(archive.begin(), archive.end());
+    times = {loose[kRuns / 2], archive[kRuns / 2]};
+  }
+  fs::remove_all(scratch);
+  return times;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double startUpMs = MeasureStartUp();
+  const StartUpTimes startUp = MeasureStartUps();
   SetUpKit();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
@@ -208,6 +248,8 @@ int main(int argc, char** argv) {
   std::printf("the same frame again:           %.3f ms CPU\n", repeatedMs);
   std::printf("busy frame:                     %.3f ms CPU\n", busyMs);
   if (bareMs > 0) std::printf("busy / bare:                    %.1f\n", busyMs / bareMs);
-  std::printf("start to first presented frame: %.1f ms (headless, shipped data)\n", startUpMs);
+  std::printf("start to first presented frame: %.1f ms from file/, %.1f ms from file.dat"
+              " (headless, shipped data, median of 5)\n",
+              startUp.looseMs, startUp.archiveMs);
   return 0;
 }
