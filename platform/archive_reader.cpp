@@ -21,6 +21,9 @@ constexpr std::size_t kZip64LocatorSize = 20;
 constexpr std::size_t kZip64EndRecordSize = 56;
 constexpr std::size_t kLongestComment = 65535;
 constexpr std::size_t kLongestEntryName = 1024;
+// Room made at once for an entry's stated size; beyond it the bytes must
+// arrive first.
+constexpr std::size_t kTrustedReserve = 4u << 20;
 
 std::uint64_t LittleEndian(const std::uint8_t* bytes, int count) {
   std::uint64_t value = 0;
@@ -257,14 +260,19 @@ std::optional<std::vector<std::uint8_t>> DataArchive::Read(std::string_view entr
     RefuseEntry(entryName, std::string("cannot be opened (") + zip_strerror(zip_) + ")");
     return std::nullopt;
   }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.size));
-  std::size_t filled = 0;
+  // The stated size is only a claim: the bytes grow as they arrive, so a
+  // small entry claiming 64 MB costs no 64 MB.
+  const auto statedSize = static_cast<std::size_t>(status.size);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(std::min<std::size_t>(statedSize, kTrustedReserve));
+  std::uint8_t chunk[65536];
   zip_int64_t got = 1;
-  while (filled < bytes.size()) {
-    got = zip_fread(file, bytes.data() + filled, bytes.size() - filled);
+  while (bytes.size() < statedSize) {
+    got = zip_fread(file, chunk, std::min(sizeof chunk, statedSize - bytes.size()));
     if (got <= 0) break;
-    filled += static_cast<std::size_t>(got);
+    bytes.insert(bytes.end(), chunk, chunk + got);
   }
+  const std::size_t filled = bytes.size();
   // One byte more than the stated size means the entry inflates beyond it;
   // reading to the end also lets the library check the authentication code
   // and the checksum.
@@ -276,7 +284,7 @@ std::optional<std::vector<std::uint8_t>> DataArchive::Read(std::string_view entr
     RefuseEntry(entryName, "damaged (" + fileError + ")");
     return std::nullopt;
   }
-  if (filled < bytes.size()) {
+  if (filled < statedSize) {
     RefuseEntry(entryName, "shorter than its stated size");
     return std::nullopt;
   }
