@@ -236,8 +236,10 @@ TEST_F(ResolutionTest, CriticalHitsAndNumberKinds) {
     int expectedKind;
   };
   const CSpell* fight = FindSpell(state_, "fight");
+  const CSpell& odd = AddSpell("ななめ斬り", "odd", 0, "none", 1.1f, 0.0f, false);
   const Case cases[] = {
       {"luck 0: threshold -2, never critical", 0, "none", fight, 0, 150, 0},
+      {"165 critical is 247, truncated, not rounded", 15, "none", &odd, 0, 247, 1},
       {"luck 1: roll 4 is critical", 1, "none", fight, 4, 225, 1},
       {"luck 1: roll 5 is not", 1, "none", fight, 5, 150, 0},
       {"luck 15: even roll 100 is critical", 15, "none", fight, 100, 225, 1},
@@ -331,6 +333,27 @@ TEST_F(ResolutionTest, AnAllTargetHealOfTheMostNegativeAmountDoesNotOverflow) {
   At(1).hp = 50;
   Act(0, &healAll, -1, {0, 0, 0, 0, 0, 0, 0, 0});
   for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(At(slot).hp, 100) << slot;
+}
+
+TEST_F(ResolutionTest, AllTargetHitsShowEffectiveOnAWeakTarget) {
+  const CSpell& blaze = AddSpell("ブレイズ", "blaze", 0, "fire", 0.0f, 0.1f, true);
+  struct Case {
+    const char* what;
+    int actor;
+    int weakSlot;
+    std::vector<int> expectedKinds;  // one per living target, in slot order
+  };
+  const Case cases[] = {
+      {"a member's blaze on the enemies", 0, 5, {0, 2}},
+      {"an enemy's blaze on the party", 4, 2, {0, 0, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    for (int slot = 0; slot < 6; ++slot) At(slot).weakness = slot == c.weakSlot ? "fire" : "ice";
+    Act(c.actor, &blaze, -1, std::vector<int>(12, 0));
+    std::vector<int> kinds;
+    for (const auto& number : battle_->numberEffects) kinds.push_back(number->kind);
+    EXPECT_EQ(kinds, c.expectedKinds) << c.what;
+  }
 }
 
 TEST_F(ResolutionTest, RetargetingTakesTheLowestLivingSlotOfTheAimedSide) {

@@ -77,6 +77,107 @@ TEST_F(TurnFlowTest, ATurnRunsEveryActionInEightyTwoFrames) {
   EXPECT_EQ(Banner(), "Aはどうする?");
   EXPECT_EQ(battle_->commandIndex, 0);
   EXPECT_EQ(battle_->cursorCount, 2);
+  EXPECT_EQ(battle_->targetCursor, 0) << "the last target of the turn is forgotten";
+}
+
+TEST_F(TurnFlowTest, TheWaveBannerStandsNinetyFrames) {
+  const int stage = OneWaveStage();
+  Sortie(stage, Party());
+  int bannerFrames = 0;
+  while (battle_->phase != CBattleMain::kPhaseCommand && bannerFrames < 200) {
+    Frame();
+    if (battle_->phase == CBattleMain::kPhaseWaveBanner) {
+      ++bannerFrames;
+      EXPECT_EQ(Banner(), "BATTLE   ");
+    }
+  }
+  EXPECT_EQ(bannerFrames, 90);
+  EXPECT_EQ(Banner(), "Aはどうする?");
+}
+
+TEST_F(TurnFlowTest, SpellsArePaidWhenTheActionStartsEvenBelowZero) {
+  const CSpell& fire = AddSpell("ファイア", "fire1", 4, "fire", 0.0f, 1.0f, false);
+  const CSpell& drain = AddSpell("ドレイン", "drain", 7, "dark", 0.0f, 1.0f, false);
+  const int stage = OneWaveStage();
+  SortieToFirstCommand(stage, Party());
+  struct Case {
+    const char* what;
+    int actor;
+    const CSpell* spell;
+    int sp;
+    int expectedSp;
+  };
+  const Case cases[] = {
+      {"a member pays the cost", 0, &fire, 10, 6},
+      {"a member may pay all it has", 1, &fire, 4, 0},
+      {"the basic attack is free", 2, FindSpell(state_, "fight"), 10, 10},
+      {"an enemy pays the cost", 4, &drain, 20, 13},
+      {"an enemy without SP goes below 0", 4, &drain, 0, -7},
+      {"and further below", 4, &drain, -3, -10},
+  };
+  for (const Case& c : cases) {
+    CBattleChara& actor = At(c.actor);
+    actor.sp = c.sp;
+    actor.action = c.spell;
+    actor.target = &At(c.actor < 4 ? 4 : 0);
+    battle_->phase = CBattleMain::kPhaseActionPause;
+    battle_->actionQueue = {&actor};
+    battle_->actionTimer = 20;
+    Frame();
+    ASSERT_EQ(battle_->phase, CBattleMain::kPhaseActionStart) << c.what;
+    EXPECT_EQ(actor.sp, c.expectedSp) << c.what;
+  }
+}
+
+TEST_F(TurnFlowTest, TheTargetCursorStartsOnTheFirstStandingCombatant) {
+  AddSpell("ヒール", "heal1", 0, "heal", 0.0f, 1.0f, false);
+  Stats healer;
+  healer.spells = {"heal1"};
+  struct Case {
+    const char* what;
+    std::vector<int> fallen;
+    bool heal;
+    int expectedCursor;
+  };
+  const Case cases[] = {
+      {"the first enemy stands", {}, false, 4},
+      {"over a fallen first enemy", {4}, false, 5},
+      {"over two fallen enemies", {4, 5}, false, 6},
+      {"a heal starts on the first member", {}, true, 0},
+      {"a heal over a fallen first member", {0}, true, 1},
+  };
+  for (const Case& c : cases) {
+    const int stage = OneWaveStage(3);
+    SortieToFirstCommand(stage, Party({healer}));
+    for (int slot : c.fallen) At(slot).hp = 0;
+    Frame();
+    if (c.heal) {
+      Frame({kKeyDown});
+      Frame({kKeyZ});
+    }
+    Frame({kKeyZ});
+    ASSERT_EQ(battle_->phase, CBattleMain::kPhaseTarget) << c.what;
+    EXPECT_EQ(battle_->targetCursor, c.expectedCursor) << c.what;
+    Frame({kKeyZ});
+    EXPECT_EQ(At(battle_->commandIndex - 1).target, &At(c.expectedCursor)) << c.what;
+  }
+}
+
+TEST_F(TurnFlowTest, AFallenTargetIsReplacedAtOnceNotOnlyOnTheHit) {
+  const int stage = OneWaveStage(2);
+  SortieToFirstCommand(stage, Party());
+  At(0).action = FindSpell(state_, "fight");
+  At(0).target = &At(4);
+  battle_->actionQueue = {&At(0)};
+  battle_->phase = CBattleMain::kPhaseActionStart;
+  Frame();
+  for (int frame = 0; frame < 10; ++frame) Frame();
+  ASSERT_EQ(battle_->shownTarget, &At(4));
+  At(4).hp = 0;  // fallen to someone else's blow while the action runs
+  Frame();
+  ASSERT_GT(battle_->actionTimer, 0);
+  EXPECT_EQ(At(0).target, &At(5));
+  EXPECT_EQ(battle_->shownTarget, &At(5)) << "the animation already plays on the new target";
 }
 
 TEST_F(TurnFlowTest, SpeedOrderIsDescendingAndKeepsSlotOrderOnTies) {
