@@ -33,6 +33,19 @@ void Check(bool condition) {
 
 std::filesystem::path* workFolder = nullptr;
 
+// Each input runs in the work folder; libFuzzer itself, which may have been
+// given relative corpus paths, runs in the folder it was started in.
+class InWorkFolder {
+ public:
+  InWorkFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(*workFolder); }
+  ~InWorkFolder() { std::filesystem::current_path(previous_); }
+  InWorkFolder(const InWorkFolder&) = delete;
+  InWorkFolder& operator=(const InWorkFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 void RemoveWorkFolder() {
   std::error_code ignored;
   if (workFolder != nullptr) std::filesystem::remove_all(*workFolder, ignored);
@@ -74,12 +87,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (mkdtemp(pattern.data()) == nullptr) std::abort();
   static std::filesystem::path folder(pattern);
   workFolder = &folder;
-  std::filesystem::current_path(folder);
   std::atexit(RemoveWorkFolder);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const InWorkFolder inWorkFolder;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator("."))
