@@ -140,6 +140,8 @@ CampaignResult RunCampaign(AutoplayGame& game, std::uint32_t seed, const Campaig
   };
 
   bool firstSortie = true;
+  // The hardest dungeon the player has judged within its reach (-1: none).
+  int qualified = -1;
   while (result.playTime < settings.playTimeCap) {
     while (state.money >= kRecruitPrice && result.playTime < settings.playTimeCap) {
       kit::testing::SetRandomSeed(DeriveSeed(seed, step++));
@@ -161,10 +163,12 @@ CampaignResult RunCampaign(AutoplayGame& game, std::uint32_t seed, const Campaig
       }
     }
 
-    int stage = 0;
+    // The party only ever grows stronger, so a dungeon it once cleared often
+    // enough stays within its reach; the trials start above it.
     if (!firstSortie) {
-      for (int harder = 0; harder < stages && clearsOftenEnough(harder); ++harder) stage = harder;
+      while (qualified + 1 < stages && clearsOftenEnough(qualified + 1)) ++qualified;
     }
+    const int stage = std::max(qualified, 0);
     firstSortie = false;
     const SortieResult sortie =
         game.RunSortie(stage, state.party, AutoplayPolicy::kSmart, DeriveSeed(seed, step++));
