@@ -165,8 +165,15 @@ CampaignResult RunCampaign(AutoplayGame& game, std::uint32_t seed, const Campaig
 
     // The party only ever grows stronger, so a dungeon it once cleared often
     // enough stays within its reach; the trials start above it.
+    // Dungeons are taken in order: none is entered before the one below it
+    // has been cleared once.
+    int frontier = 0;
+    while (frontier < stages - 1 &&
+           result.firstClear[static_cast<std::size_t>(frontier)] != CampaignResult::kNever) {
+      ++frontier;
+    }
     if (!firstSortie) {
-      while (qualified + 1 < stages && clearsOftenEnough(qualified + 1)) ++qualified;
+      while (qualified < frontier && clearsOftenEnough(qualified + 1)) ++qualified;
     }
     const int stage = std::max(qualified, 0);
     firstSortie = false;

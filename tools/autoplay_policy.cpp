@@ -27,6 +27,8 @@ constexpr double kMostTurnsAhead = 6.0;
 // Before the last wave, a point of SP is worth a tenth of the member's basic
 // attack: spells are kept for when they pay.
 constexpr double kSpWorthInBasicAttacks = 0.1;
+// The corridor restores the party after every fifth win.
+constexpr int kCorridorStretch = 5;
 // Buff levels past this are undone by the next hit, so they are not sought.
 constexpr int kUsefulBuffLevel = 3;
 
@@ -54,6 +56,10 @@ struct Situation {
   bool warcryPlanned = false;
   bool barrierPlanned = false;
   bool lastWave = false;
+  // Waves of the stage, and waves still to come after this one; the corridor
+  // counts in stretches of five, the party being restored after each.
+  int waveCount = 1;
+  int wavesAfter = 0;
   double turnsAhead = 1.0;
 
   const CBattleChara& At(int slot) const { return *battle.CombatantAt(slot); }
@@ -135,6 +141,13 @@ Situation Survey(const CBattleMain& battle, const GameState& state, int memberSl
   }
   s.lastWave = battle.stageIndex != CBattleMain::kEndlessStage &&
                static_cast<long long>(battle.wins) + 1 >= static_cast<long long>(battle.waves.size());
+  if (battle.stageIndex == CBattleMain::kEndlessStage) {
+    s.waveCount = kCorridorStretch;
+    s.wavesAfter = kCorridorStretch - 1 - std::max(0, battle.wins) % kCorridorStretch;
+  } else {
+    s.waveCount = std::max(1, static_cast<int>(battle.waves.size()));
+    s.wavesAfter = std::clamp(s.waveCount - 1 - battle.wins, 0, s.waveCount - 1);
+  }
   double enemyHp = 0.0;
   for (int enemy : s.livingEnemies) enemyHp += s.At(enemy).hp;
   const double perTurn = PartyDamagePerTurn(s);
@@ -255,6 +268,10 @@ BattleCommand SmartCommand(const CBattleMain& battle, const GameState& state, in
     }
   }
   if (s.lastWave) healReserve = 0;
+  // SP is paced over the waves: before each wave but the last, a member keeps
+  // back a share of its maximum for the waves still to come, the last wave
+  // (where the boss stands) counting twice.
+  const double paced = static_cast<double>(me.maxSp) * s.wavesAfter / (s.waveCount + 1);
 
   for (int entry = 0; entry < static_cast<int>(me.spells.size()); ++entry) {
     const CSpell* spell = FindSpell(state, me.spells[static_cast<std::size_t>(entry)]);
@@ -272,7 +289,7 @@ BattleCommand SmartCommand(const CBattleMain& battle, const GameState& state, in
       }
       continue;
     }
-    if (me.sp - spell->cost < healReserve) continue;
+    if (me.sp - spell->cost < healReserve || me.sp - spell->cost < paced) continue;
     if (IsBuff(*spell)) {
       // Only an all-target buff does anything; aimed at one member it is lost.
       if (spell->allTargets)
