@@ -303,7 +303,8 @@ TEST_F(BattleEndTest, AWaveOfMoreThanFourEnemiesFightsThemAll) {
   };
   for (const Case& c : cases) {
     std::vector<const CharactorData*> wave;
-    for (int i = 0; i < c.enemies; ++i) wave.push_back(Enemy(("E" + std::to_string(i + 1)).c_str()));
+    const char* names[] = {"E1", "E2", "E3", "E4", "E5", "E6"};
+    for (int i = 0; i < c.enemies; ++i) wave.push_back(Enemy(names[i]));
     const int stage = AddStage({wave});
     SortieToFirstCommand(stage, Party());
     ASSERT_EQ(battle_->combatants.size(), static_cast<std::size_t>(4 + c.enemies)) << c.enemies;
@@ -312,7 +313,7 @@ TEST_F(BattleEndTest, AWaveOfMoreThanFourEnemiesFightsThemAll) {
     for (int slot = 4; slot < 4 + c.enemies; ++slot) {
       xs.push_back(At(slot).x);
       EXPECT_EQ(At(slot).y, 220);
-      EXPECT_EQ(At(slot).name, "E" + std::to_string(slot - 3));
+      EXPECT_EQ(At(slot).name, names[slot - 4]);
     }
     EXPECT_EQ(xs, c.expectedXs) << c.enemies;
   }
