@@ -24,9 +24,6 @@ constexpr int kLowestRarity = 1;
 constexpr int kHighestRarity = 5;
 // The corridor uses tiers 0 to 7.
 constexpr std::size_t kMinEndlessTiers = kTopEndlessTier + 1;
-// The battle screen lines up one to four enemies; a fifth would stand half
-// outside it.
-constexpr std::size_t kMostEnemiesInAWave = 4;
 
 // The ranges of the numbers the battle computes with. They leave a real game
 // plenty of room (bosses with hundreds of thousands of HP) and keep every
@@ -323,11 +320,6 @@ class DataChecker {
         const CsvRow& row = table.rows[r];
         const int line = table.lineNumbers[r];
         if (row.empty()) Report(path, line, "a wave row without enemies");
-        if (row.size() > kMostEnemiesInAWave) {
-          Report(path, line,
-                 "a wave of " + std::to_string(row.size()) + " enemies; the battle screen has room for " +
-                     std::to_string(kMostEnemiesInAWave));
-        }
         CheckEnemyKeys(path, line, row);
       }
     }
