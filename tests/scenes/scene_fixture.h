@@ -7,12 +7,22 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/game_state.h"
 #include "platform/kit_testing.h"
+#include "tests/support/draw_trace.h"
+#include "tests/support/headless_session.h"
+#include "tests/support/sound_probe.h"
+#include "tests/support/test_pictures.h"
+
+using test_support::CentreX;
+using test_support::CentreY;
+using test_support::Only;
+using test_support::Texts;
 
 class SceneTest : public ::testing::Test {
  protected:
@@ -22,20 +32,16 @@ class SceneTest : public ::testing::Test {
   // Writes a plain-coloured PNG (UTF-8 path below the working folder, its
   // folders made as needed) and returns the kit's handle for it.
   static int LoadPicture(const std::string& utf8Path, int width, int height,
-                         std::uint32_t argb = 0xFF808080u);
+                         std::uint32_t argb = test_support::kPlainGrey);
   static void WritePicture(const std::string& utf8Path, int width, int height,
-                           std::uint32_t argb = 0xFF808080u);
+                           std::uint32_t argb = test_support::kPlainGrey);
 
   // The sound effects started since the last call, by name in the order
   // "z", "key", "x", "gatya", "get"; every effect is stopped afterwards.
-  std::vector<std::string> Heard();
+  std::vector<std::string> Heard() { return sounds_.Heard(); }
 
   // The draw calls since the last ClearScreen, without the clear itself.
-  static std::vector<kit::testing::DrawTraceEntry> Trace();
-  static std::vector<kit::testing::DrawTraceEntry> Only(
-      const std::vector<kit::testing::DrawTraceEntry>& trace, kit::testing::DrawKind kind);
-  // The texts of a trace, in order.
-  static std::vector<std::string> Texts(const std::vector<kit::testing::DrawTraceEntry>& trace);
+  static test_support::Trace Trace() { return test_support::TraceSinceClear(); }
 
   // Sets the shared hold counters as the frame loop would on a frame where
   // exactly these keys were first pressed (every other counter 0).
@@ -44,14 +50,9 @@ class SceneTest : public ::testing::Test {
   GameState state_;
 
  private:
-  std::filesystem::path folder_;
-  std::filesystem::path previous_;
-  std::vector<int> effectHandles_;
+  std::optional<test_support::HeadlessSession> session_;
+  test_support::SoundProbe sounds_;
 };
-
-// A centred picture's centre as the kit placed it.
-inline int CentreX(const kit::testing::DrawTraceEntry& entry) { return (entry.x1 + entry.x2) / 2; }
-inline int CentreY(const kit::testing::DrawTraceEntry& entry) { return (entry.y1 + entry.y2) / 2; }
 
 constexpr kit::Colour kWhite = 0xFFFFFF;
 constexpr kit::Colour kCyan = 0x00FFFF;
