@@ -163,8 +163,6 @@ CampaignResult RunCampaign(AutoplayGame& game, std::uint32_t seed, const Campaig
       }
     }
 
-    // The party only ever grows stronger, so a dungeon it once cleared often
-    // enough stays within its reach; the trials start above it.
     // Dungeons are taken in order: none is entered before the one below it
     // has been cleared once.
     int frontier = 0;
@@ -173,6 +171,9 @@ CampaignResult RunCampaign(AutoplayGame& game, std::uint32_t seed, const Campaig
       ++frontier;
     }
     if (!firstSortie) {
+      // A new party may do worse than the ranking promised: the dungeon it
+      // was sent to is judged again, and easier ones if it falls short.
+      while (qualified > 0 && !clearsOftenEnough(qualified)) --qualified;
       while (qualified < frontier && clearsOftenEnough(qualified + 1)) ++qualified;
     }
     const int stage = std::max(qualified, 0);

@@ -10,9 +10,9 @@
 //   hardest dungeon it clears at least half the time with its current party
 //   (judged by trial sorties that take no play time; the first dungeon when
 //   it clears none that often). It takes the dungeons in order: none is
-//   entered before the one below it has been cleared once. Its party only
-//   grows stronger, so a dungeon once judged within reach stays so and is not
-//   tried again. It never enters the corridor, which pays nothing.
+//   entered before the one below it has been cleared once. With a new party
+//   it judges again the dungeon it was going to, then the harder ones. It
+//   never enters the corridor, which pays nothing.
 // Play time counts every battle frame, lost sorties too, plus 10 seconds of
 // menus for every sortie and 3 seconds for every recruitment draw. The
 // campaign ends when the last dungeon is cleared or after six hours.
