@@ -1,31 +1,15 @@
 #include "tests/audio/audio_fixtures.h"
 
 #include <sndfile.h>
-#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <numbers>
 #include <random>
 
 namespace audio_test {
-
-TempDataFolder::TempDataFolder() {
-  previous_ = std::filesystem::current_path();
-  std::string pattern = (std::filesystem::temp_directory_path() / "velmaria-audio-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  path_ = pattern;
-  std::filesystem::current_path(path_);
-}
-
-TempDataFolder::~TempDataFolder() {
-  std::filesystem::current_path(previous_);
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 bool WriteSoundFile(const std::string& path, FileFormat format, int sampleRate, int channels,
                     const Samples& samples) {
@@ -55,14 +39,6 @@ bool WriteSoundFile(const std::string& path, FileFormat format, int sampleRate, 
     written = sf_writef_short(out, samples.data() + done * channels, count) == count;
   }
   return sf_close(out) == 0 && written;
-}
-
-bool WriteBytes(const std::string& path, const std::string& bytes) {
-  const std::filesystem::path file(path);
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  return static_cast<bool>(out);
 }
 
 namespace {

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_work_folder.h"
+#include "tests/support/test_files.h"
 
 namespace audio_test {
 
@@ -15,28 +17,21 @@ using Samples = std::vector<std::int16_t>;
 
 enum class FileFormat { kWav, kOggVorbis, kMp3 };
 
-// Creates a fresh temporary folder and makes it the working directory; the
-// destructor goes back and removes it.
-class TempDataFolder {
+// A fresh temporary folder made the working directory; the destructor goes
+// back and removes it.
+class TempDataFolder : public test_support::TempWorkFolder {
  public:
-  TempDataFolder();
-  ~TempDataFolder();
-  TempDataFolder(const TempDataFolder&) = delete;
-  TempDataFolder& operator=(const TempDataFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path previous_;
+  TempDataFolder() : TempWorkFolder("velmaria-audio") {}
 };
 
 // Writes `samples` (interleaved, `channels` per frame) with libsndfile to a
 // path relative to the working directory, making its folders. False on failure.
 bool WriteSoundFile(const std::string& path, FileFormat format, int sampleRate, int channels,
                     const Samples& samples);
-// Writes raw bytes (for files that are not sound at all).
-bool WriteBytes(const std::string& path, const std::string& bytes);
+// Writes raw bytes (for files that are not sound at all), making its folders.
+inline bool WriteBytes(const std::string& path, const std::string& bytes) {
+  return test_support::WriteFile(path, bytes);
+}
 
 // The file decoded by the reference library of its format (vorbisfile for
 // Ogg Vorbis, libsndfile otherwise), as stereo frames like the kit mixes them.
