@@ -116,6 +116,8 @@ for delay in 6 10 14; do
   echo "no save after waiting ${delay}s for the title; starting again"
 done
 echo "save: $(ls -l "$save" 2> /dev/null || echo none)"
+saved=0
+[[ -s "$save" ]] && saved=1
 echo "player's folder: $(ls -l "$chroot_dir/home/player/.local/share/velmaria" | tail -n +2 | awk '{print $9, $10, $11}' | tr '\n' ' ')"
 for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
 wait 2> /dev/null || true
@@ -140,4 +142,5 @@ if ! diff "$shots/system-before.txt" "$shots/system-after.txt" > "$shots/system.
   left=1
 fi
 ((left == 0)) && echo "removed cleanly: no file of the package left, the system as before"
+((saved == 1)) || { echo "the game was never saved"; exit 1; }
 exit $left
