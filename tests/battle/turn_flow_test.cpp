@@ -580,7 +580,8 @@ TEST_F(TurnFlowTest, AWaveOfFiveEnemiesTakesPartInEveryList) {
   ASSERT_EQ(battle_->targetCursor, 8);
   Frame();
   EXPECT_EQ(Banner(), "E5");
-  const DrawTraceEntry* arrow = FindText(kit::testing::FrameTrace(), "↓");
+  const auto trace = kit::testing::FrameTrace();
+  const DrawTraceEntry* arrow = FindText(trace, "↓");
   ASSERT_NE(arrow, nullptr);
   EXPECT_EQ(arrow->x1, 620 - 15);
   Frame({kKeyZ});
