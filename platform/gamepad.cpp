@@ -34,9 +34,7 @@ PadReading Read(SDL_GameController* pad) {
   return reading;
 }
 
-void MarkTap(int key) {
-  if (key > 0 && key < 256) CurrentSession().keysPressedThisFrame[static_cast<std::size_t>(key)] = true;
-}
+void MarkTap(int key) { QueueKeyTap(key); }
 
 }  // namespace
 

@@ -33,8 +33,11 @@ struct Session {
   int screenshotSound = 0;     // loaded on the first screenshot
   // Keys (by DirectInput code, pads' included), mouse and pad buttons
   // pressed since the last message pump: a tap shorter than a frame still
-  // counts as down for one frame.
+  // counts as down for one frame. Presses of a key the game has not seen
+  // yet wait their turn, each shown for one frame after a frame up, so two
+  // taps that land between the same two frames (a slow frame) are two.
   std::array<bool, 256> keysPressedThisFrame{};
+  std::array<std::uint8_t, 256> keyTapsWaiting{};
   int buttonsPressedThisFrame = 0;
   bool padButtonPressedThisFrame = false;
 
@@ -46,6 +49,11 @@ struct Session {
 };
 
 Session& CurrentSession();
+// A press of a key (DirectInput code) or of the pad button standing for it.
+void QueueKeyTap(int code);
+// At a message pump: a key tapped last frame reads up for this one, and a
+// key with a press waiting reads down.
+void ShowWaitingKeyTaps();
 // Handles one window event (focus, minimising, resizing, closing, pads, the
 // kit's own keys).
 void HandleEvent(const SDL_Event& event);

@@ -82,6 +82,27 @@ bool HandleKitKey(const SDL_KeyboardEvent& key) {
 
 }  // namespace
 
+void QueueKeyTap(int code) {
+  // A handful of waiting presses is more than any player makes in one frame;
+  // beyond it a stuck stream of events cannot pile up.
+  constexpr std::uint8_t kMostTapsWaiting = 8;
+  if (code <= 0 || code >= 256) return;
+  std::uint8_t& waiting = CurrentSession().keyTapsWaiting[static_cast<std::size_t>(code)];
+  if (waiting < kMostTapsWaiting) ++waiting;
+}
+
+void ShowWaitingKeyTaps() {
+  Session& session = CurrentSession();
+  for (std::size_t code = 0; code < session.keysPressedThisFrame.size(); ++code) {
+    if (session.keysPressedThisFrame[code]) {
+      session.keysPressedThisFrame[code] = false;
+    } else if (session.keyTapsWaiting[code] > 0) {
+      --session.keyTapsWaiting[code];
+      session.keysPressedThisFrame[code] = true;
+    }
+  }
+}
+
 void HandleEvent(const SDL_Event& event) {
   Session& session = CurrentSession();
   switch (event.type) {
@@ -118,9 +139,8 @@ void HandleEvent(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
       if (HandleKitKey(event.key)) break;
-      if (const int code = DirectInputCode(event.key.keysym.scancode); code != 0) {
-        session.keysPressedThisFrame[static_cast<std::size_t>(code)] = true;
-      }
+      if (event.key.repeat != 0) break;
+      if (const int code = DirectInputCode(event.key.keysym.scancode); code != 0) QueueKeyTap(code);
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT) session.buttonsPressedThisFrame |= kMouseLeft;
@@ -234,16 +254,16 @@ int PumpMessages() {
     if (!session.quitRequested && session.inputScript)
       session.inputScript(session.presentedFrames, 0, session.headlessInput);
     // A test's virtual pad plays as a real one does in the window.
-    session.keysPressedThisFrame.fill(false);
     session.padButtonPressedThisFrame = false;
     detail::PumpPadEvents();
+    detail::ShowWaitingKeyTaps();
     return session.quitRequested ? -1 : 0;
   }
-  session.keysPressedThisFrame.fill(false);
   session.buttonsPressedThisFrame = 0;
   session.padButtonPressedThisFrame = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) detail::HandleEvent(event);
+  detail::ShowWaitingKeyTaps();
   // While the window is in the background or minimised the game holds still
   // here, waking for window events only.
   if (!Kit().settings.runWhileInactive && detail::Inactive(session)) {

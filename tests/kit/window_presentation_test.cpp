@@ -206,3 +206,22 @@ TEST_F(WindowPresentationTest, F12SavesTheFrameInPicturesAndTheGameNeverSeesIt) 
 }
 
 }  // namespace
+
+// Under a slow frame two taps of the same key can land between two frames:
+// the game still sees two presses, each with a frame up before it.
+TEST_F(WindowPresentationTest, TwoTapsBetweenTheSameFramesAreTwoPresses) {
+  Frame(kit::MakeColour(0, 0, 255));
+  PushKey(SDL_SCANCODE_DOWN);
+  PushKey(SDL_SCANCODE_DOWN);
+  PushKey(SDL_SCANCODE_Z);
+  std::vector<int> down, z;
+  for (int frame = 0; frame < 5; ++frame) {
+    kit::PumpMessages();
+    char keys[256] = {};
+    kit::GetKeyStates(keys);
+    down.push_back(keys[0xD0]);
+    z.push_back(keys[0x2C]);
+  }
+  EXPECT_EQ(down, (std::vector<int>{1, 0, 1, 0, 0}));
+  EXPECT_EQ(z, (std::vector<int>{1, 0, 0, 0, 0}));
+}
