@@ -21,35 +21,12 @@
 #include "data/game_data.h"
 #include "data/spell_data.h"
 #include "data/stage_data.h"
+#include "fuzz_work_folder.h"
 #include "table_files.h"
 
 namespace {
 
 constexpr int kCorridorWinsTried = 40;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-std::filesystem::path* workFolder = nullptr;
-
-// Each input runs in the work folder; libFuzzer itself, which may have been
-// given relative corpus paths, runs in the folder it was started in.
-class InWorkFolder {
- public:
-  InWorkFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(*workFolder); }
-  ~InWorkFolder() { std::filesystem::current_path(previous_); }
-  InWorkFolder(const InWorkFolder&) = delete;
-  InWorkFolder& operator=(const InWorkFolder&) = delete;
-
- private:
-  std::filesystem::path previous_;
-};
-
-void RemoveWorkFolder() {
-  std::error_code ignored;
-  if (workFolder != nullptr) std::filesystem::remove_all(*workFolder, ignored);
-}
 
 void WriteTableFiles(const std::vector<std::string_view>& contents) {
   std::error_code ignored;
@@ -72,16 +49,12 @@ bool SpellsAllKnown(const GameState& state, const CharactorData& record) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velmaria-fuzz-tables-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  static std::filesystem::path folder(pattern);
-  workFolder = &folder;
-  std::atexit(RemoveWorkFolder);
+  fuzz::MakeWorkFolder("velmaria-fuzz-tables");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const InWorkFolder inWorkFolder;
+  const fuzz::InWorkFolder inWorkFolder;
   WriteTableFiles(SplitTableFiles(data, size));
 
   GameState state;
@@ -90,18 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LoadCharacterTables(state);
   LoadBattleData(state, sprites, tiers);
   const std::vector<std::string> problems = ValidateGameData(state);
-  for (const std::string& problem : problems) Check(!problem.empty());
+  for (const std::string& problem : problems) fuzz::Check(!problem.empty());
   if (!problems.empty()) return 0;
 
   // The data passed: the game now starts without looking any further.
-  Check(state.characters.size() >= static_cast<std::size_t>(kPartySize));
-  Check(FindSpell(state.spellTable, "fight") != nullptr);
-  for (const auto& character : state.characters) Check(SpellsAllKnown(state, *character));
-  for (const auto& enemy : state.enemies) Check(SpellsAllKnown(state, *enemy));
-  Check(state.stageTable.size() >= static_cast<std::size_t>(kStageCount));
-  for (const auto& sprite : sprites) Check(sprite->frameCount <= kMaxSpriteFrames);
+  fuzz::Check(state.characters.size() >= static_cast<std::size_t>(kPartySize));
+  fuzz::Check(FindSpell(state.spellTable, "fight") != nullptr);
+  for (const auto& character : state.characters) fuzz::Check(SpellsAllKnown(state, *character));
+  for (const auto& enemy : state.enemies) fuzz::Check(SpellsAllKnown(state, *enemy));
+  fuzz::Check(state.stageTable.size() >= static_cast<std::size_t>(kStageCount));
+  for (const auto& sprite : sprites) fuzz::Check(sprite->frameCount <= kMaxSpriteFrames);
   for (int wins = 0; wins <= kCorridorWinsTried; ++wins) {
-    for (const auto& enemy : ComposeCorridorWave(tiers, wins)) Check(enemy != nullptr);
+    for (const auto& enemy : ComposeCorridorWave(tiers, wins)) fuzz::Check(enemy != nullptr);
   }
   return 0;
 }

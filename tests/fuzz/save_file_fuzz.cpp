@@ -21,35 +21,12 @@
 #include "app/game_state.h"
 #include "data/charactor_data.h"
 #include "data/save_data.h"
+#include "fuzz_work_folder.h"
 #include "scenes/member.h"
 
 namespace {
 
 constexpr int kCharacters = 8;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-std::filesystem::path* workFolder = nullptr;
-
-// Each input runs in the work folder; libFuzzer itself, which may have been
-// given relative corpus paths, runs in the folder it was started in.
-class InWorkFolder {
- public:
-  InWorkFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(*workFolder); }
-  ~InWorkFolder() { std::filesystem::current_path(previous_); }
-  InWorkFolder(const InWorkFolder&) = delete;
-  InWorkFolder& operator=(const InWorkFolder&) = delete;
-
- private:
-  std::filesystem::path previous_;
-};
-
-void RemoveWorkFolder() {
-  std::error_code ignored;
-  if (workFolder != nullptr) std::filesystem::remove_all(*workFolder, ignored);
-}
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -83,16 +60,12 @@ bool Consistent(const GameState& state) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velmaria-fuzz-save-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  static std::filesystem::path folder(pattern);
-  workFolder = &folder;
-  std::atexit(RemoveWorkFolder);
+  fuzz::MakeWorkFolder("velmaria-fuzz-save");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const InWorkFolder inWorkFolder;
+  const fuzz::InWorkFolder inWorkFolder;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator("."))
@@ -106,31 +79,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SaveData load;
   const bool loaded = load.Load(*state);
   const SaveFileReading reading = ReadSaveFile(bytes, kCharacters);
-  Check(loaded == reading.contents.has_value());
-  Check(Consistent(*state));
+  fuzz::Check(loaded == reading.contents.has_value());
+  fuzz::Check(Consistent(*state));
   if (!loaded) {
     // Refused: a new game, and the file kept whole where no save reaches it.
-    Check(!reading.refusal.empty() && load.refusal == reading.refusal);
-    Check(state->money == kStartMoney && state->bestStreak == 0 && state->roster.size() == kPartySize);
-    Check(load.keptAs == std::string(kSaveFileName) + kRefusedSaveSuffix);
-    Check(!std::filesystem::exists(kSaveFileName));
-    Check(ReadWhole(load.keptAs) == bytes);
+    fuzz::Check(!reading.refusal.empty() && load.refusal == reading.refusal);
+    fuzz::Check(state->money == kStartMoney && state->bestStreak == 0 && state->roster.size() == kPartySize);
+    fuzz::Check(load.keptAs == std::string(kSaveFileName) + kRefusedSaveSuffix);
+    fuzz::Check(!std::filesystem::exists(kSaveFileName));
+    fuzz::Check(ReadWhole(load.keptAs) == bytes);
     return 0;
   }
-  Check(state->money == reading.contents->money);
-  Check(state->roster.size() == reading.contents->memberCharacters.size());
+  fuzz::Check(state->money == reading.contents->money);
+  fuzz::Check(state->roster.size() == reading.contents->memberCharacters.size());
 
   // Save, load into a new game, save again: the same bytes both times.
-  Check(SaveData().Write(*state));
+  fuzz::Check(SaveData().Write(*state));
   const std::string first = ReadWhole(kSaveFileName);
   std::unique_ptr<GameState> again = NewGame();
-  Check(SaveData().Load(*again));
-  Check(again->roster.size() == state->roster.size());
+  fuzz::Check(SaveData().Load(*again));
+  fuzz::Check(again->roster.size() == state->roster.size());
   for (std::size_t i = 0; i < state->roster.size(); ++i) {
-    Check(again->roster[i].charaIndex == state->roster[i].charaIndex);
-    Check(again->roster[i].inParty == state->roster[i].inParty);
+    fuzz::Check(again->roster[i].charaIndex == state->roster[i].charaIndex);
+    fuzz::Check(again->roster[i].inParty == state->roster[i].inParty);
   }
-  Check(SaveData().Write(*again));
-  Check(ReadWhole(kSaveFileName) == first);
+  fuzz::Check(SaveData().Write(*again));
+  fuzz::Check(ReadWhole(kSaveFileName) == first);
   return 0;
 }
