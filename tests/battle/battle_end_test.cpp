@@ -25,7 +25,11 @@ class BattleEndTest : public BattleTest {
     battle_->endlessTiers.clear();
     for (int tier = 0; tier < count; ++tier) {
       battle_->endlessTiers.emplace_back();
-      const CharactorData* enemy = Record("T" + std::to_string(tier), Stats{}, true);
+      // Appended, not "T" + std::to_string: GCC 12 raises a false -Wrestrict
+      // alarm on a literal plus a temporary string once this is inlined.
+      std::string name = "T";
+      name += std::to_string(tier);
+      const CharactorData* enemy = Record(name, Stats{}, true);
       battle_->endlessTiers.back().push_back(
           std::make_unique<CBattleChara>(MakeBattleChara(*enemy, 0, 0, true)));
     }

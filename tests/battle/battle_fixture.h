@@ -5,15 +5,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/game_state.h"
@@ -28,6 +25,13 @@
 #include "platform/audio_testing.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
+#include "tests/support/draw_trace.h"
+#include "tests/support/headless_session.h"
+#include "tests/support/scripted_input.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/shared_records.h"
+#include "tests/support/sound_probe.h"
+#include "tests/support/test_pictures.h"
 
 namespace battle_test {
 
@@ -35,55 +39,13 @@ using kit::testing::DrawKind;
 using kit::testing::DrawTraceEntry;
 
 // Stats of a hand-made companion or enemy.
-struct Stats {
-  int hp = 100;
-  int sp = 50;
-  int attack = 10;
-  int defence = 0;
-  int magic = 10;
-  int spirit = 0;
-  int speed = 5;
-  int luck = 0;
-  std::string weakness = "none";
-  std::vector<std::string> spells = {"fight"};
-};
-
-// A short silent clip, so that the battle's sounds have real handles whose
-// playing voices can be counted.
-inline void WriteSilentWav(const std::string& path) {
-  const std::uint32_t samples = 800;
-  const std::uint32_t dataBytes = samples * 2;
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + dataBytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(8000);
-  u32(16000);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(dataBytes);
-  for (std::uint32_t i = 0; i < samples; ++i) u16(0);
-}
+using Stats = test_support::RecordStats;
 
 class BattleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousFolder_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmaria-battle-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    std::filesystem::current_path(folder_);
+    session_.emplace("velmaria-battle");
     std::filesystem::create_directories("file");
-
-    kit::testing::ResetKit();
-    kit::testing::UseHeadless(true);
-    ASSERT_NE(kit::InitKit(), -1);
     ResetSharedMessageState();
     CSe_Controller::Clear();
     CBattleMain::commandPulse = 0;
@@ -97,7 +59,8 @@ class BattleTest : public ::testing::Test {
     state_.stageTable.clear();
     state_.spellTable.clear();
 
-    WriteSilentWav("file/clip.wav");
+    // Silent clips: a sound is told by whether stopping it ends a voice.
+    ASSERT_TRUE(test_support::WriteConstantWav("file/clip.wav", 0, 800));
     CSe_Controller::Clear();
     for (const char* name : {"key", "x", "win", "heal", "punch"}) {
       const int handle = kit::LoadSound("file/clip.wav", 3, -1);
@@ -119,55 +82,28 @@ class BattleTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    kit::testing::SetRandomScript({});
+    random_.Drop();
     battle_.reset();  // the windows release their fonts while the kit runs
-    kit::EndKit();
-    kit::testing::ResetKit();
+    session_.reset();
     CSe_Controller::Clear();
     ResetSharedMessageState();
-    std::filesystem::current_path(previousFolder_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   static void WritePicture(const std::string& path, int width, int height) {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height), 0xFF808080u);
-    ASSERT_TRUE(kit::testing::WritePicturePng(path, width, height, pixels));
+    ASSERT_TRUE(test_support::WritePlainPng(path, width, height));
   }
 
   const CSpell& AddSpell(const std::string& name, const std::string& id, int cost, const std::string& element,
                          float physicalRate, float magicRate, bool allTargets,
                          const std::string& effectName = "", const std::string& soundName = "",
                          const std::string& description = "") {
-    auto spell = std::make_unique<CSpell>();
-    spell->name = name;
-    spell->id = id;
-    spell->cost = cost;
-    spell->element = element;
-    spell->physicalRate = physicalRate;
-    spell->magicRate = magicRate;
-    spell->allTargets = allTargets;
-    spell->effectName = effectName;
-    spell->soundName = soundName;
-    spell->description = description.empty() ? name + " description" : description;
-    state_.spellTable.push_back(std::move(spell));
+    state_.spellTable.push_back(test_support::MakeSpell(
+        {name, id, cost, element, physicalRate, magicRate, allTargets, effectName, soundName, description}));
     return *state_.spellTable.back();
   }
 
   const CharactorData* Record(const std::string& name, const Stats& stats, bool enemy = false) {
-    auto record = std::make_unique<CharactorData>();
-    record->name = name;
-    record->idName = name;
-    record->hp = stats.hp;
-    record->sp = stats.sp;
-    record->attack = stats.attack;
-    record->defence = stats.defence;
-    record->magic = stats.magic;
-    record->spirit = stats.spirit;
-    record->speed = stats.speed;
-    record->luck = stats.luck;
-    record->spells = stats.spells;
-    record->weakness = stats.weakness;
+    auto record = test_support::MakeRecord(name, stats);
     record->portrait = enemy ? enemyImage_ : portraitImage_;
     records_.push_back(std::move(record));
     return records_.back().get();
@@ -175,16 +111,7 @@ class BattleTest : public ::testing::Test {
 
   // A stage of the given waves, appended to the stage table; returns its index.
   int AddStage(const std::vector<std::vector<const CharactorData*>>& waves) {
-    auto stage = std::make_unique<CStage>();
-    stage->name = "stage";
-    for (const auto& wave : waves) {
-      auto group = std::make_unique<BattleGroup>();
-      for (const CharactorData* enemy : wave) {
-        group->members.push_back(std::make_unique<CBattleChara>(MakeBattleChara(*enemy, 0, 0, true)));
-      }
-      stage->groups.push_back(std::move(group));
-    }
-    state_.stageTable.push_back(std::move(stage));
+    state_.stageTable.push_back(test_support::MakeStage(waves));
     return static_cast<int>(state_.stageTable.size()) - 1;
   }
 
@@ -215,9 +142,9 @@ class BattleTest : public ::testing::Test {
   // One frame of the battle, with these keys pressed in it.
   void Frame(std::initializer_list<int> keys = {}) {
     kit::ClearScreen();
-    for (int key : keys) state_.keyHoldCount[static_cast<std::size_t>(key)] = 1;
+    test_support::Press(state_, keys);
     battle_->Update();
-    state_.keyHoldCount.fill(0);
+    test_support::ReleaseAll(state_);
   }
 
   // Runs frames until the phase is reached; false after `limit` frames.
@@ -240,9 +167,7 @@ class BattleTest : public ::testing::Test {
   std::vector<std::string> TakeSounds() {
     std::vector<std::string> played;
     for (const auto& effect : CSe_Controller::Effects()) {
-      const int before = kit::testing::PlayingSoundInstances();
-      kit::StopSound(effect->handle);
-      if (kit::testing::PlayingSoundInstances() < before) played.push_back(effect->name);
+      if (test_support::StopIfPlaying(effect->handle)) played.push_back(effect->name);
     }
     return played;
   }
@@ -252,9 +177,7 @@ class BattleTest : public ::testing::Test {
     int playing = -1;
     for (int slot = 0; slot < 3; ++slot) {
       const int handle = state_.bgmHandles[static_cast<std::size_t>(slot)];
-      const int before = kit::testing::PlayingSoundInstances();
-      kit::StopSound(handle);
-      if (kit::testing::PlayingSoundInstances() < before) {
+      if (test_support::StopIfPlaying(handle)) {
         playing = slot;
         kit::PlaySound(handle, kit::kPlayLoop, 1);
       }
@@ -265,17 +188,10 @@ class BattleTest : public ::testing::Test {
   CBattleChara& At(int slot) { return *battle_->combatants[static_cast<std::size_t>(slot)]; }
 
   static std::vector<DrawTraceEntry> Only(const std::vector<DrawTraceEntry>& trace, DrawKind kind) {
-    std::vector<DrawTraceEntry> kept;
-    for (const auto& entry : trace) {
-      if (entry.kind == kind) kept.push_back(entry);
-    }
-    return kept;
+    return test_support::Only(trace, kind);
   }
   static const DrawTraceEntry* FindText(const std::vector<DrawTraceEntry>& trace, const std::string& text) {
-    for (const auto& entry : trace) {
-      if (entry.kind == DrawKind::Text && entry.text == text) return &entry;
-    }
-    return nullptr;
+    return test_support::FindText(trace, text);
   }
 
   GameState state_;
@@ -285,8 +201,8 @@ class BattleTest : public ::testing::Test {
   int enemyImage_ = -1;
 
  private:
-  std::filesystem::path previousFolder_;
-  std::filesystem::path folder_;
+  std::optional<test_support::HeadlessSession> session_;
+  test_support::ScriptedRandom random_;
 };
 
 }  // namespace battle_test
