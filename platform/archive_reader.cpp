@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/archive_prefetch.h"
 #include "platform/cp932.h"
 #include "platform/regular_file.h"
 
@@ -127,6 +128,8 @@ std::unique_ptr<DataArchive> DataArchive::OpenFile(const std::string& path, cons
     archive->Refuse("cannot be read");
     return archive;
   }
+  archive->descriptor_ = descriptor;
+  archive->archiveBytes_ = file.size;
   archive->Open(source);
   return archive;
 }
@@ -139,6 +142,7 @@ std::unique_ptr<DataArchive> DataArchive::OpenBytes(std::vector<std::uint8_t> by
     return archive;
   }
   archive->bytes_ = std::move(bytes);
+  archive->archiveBytes_ = archive->bytes_.size();
   const std::vector<std::uint8_t>& held = archive->bytes_;
   const auto count =
       AnnouncedEntryCount(held.size(), [&held](std::uint64_t offset, std::uint8_t* out, std::size_t wanted) {
@@ -163,12 +167,16 @@ std::unique_ptr<DataArchive> DataArchive::OpenBytes(std::vector<std::uint8_t> by
 }
 
 DataArchive::~DataArchive() {
+  // The workers read the archive's bytes and descriptor: they stop first.
+  prefetch_.reset();
   if (zip_ != nullptr) zip_discard(zip_);
 }
 
 void DataArchive::Refuse(const std::string& reason) {
+  prefetch_.reset();
   if (zip_ != nullptr) zip_discard(zip_);
   zip_ = nullptr;
+  descriptor_ = -1;
   entries_.clear();
   ReportRefusedDataFile(name_, reason);
 }
@@ -194,6 +202,7 @@ void DataArchive::Open(zip_source_t* source) {
   zip_error_fini(&error);
   ListEntries();
   if (zip_ != nullptr) CheckKey();
+  StartPrefetch();
 }
 
 void DataArchive::ListEntries() {
@@ -241,25 +250,20 @@ std::vector<std::string> DataArchive::EntryNames() const {
   return names;
 }
 
-std::optional<std::vector<std::uint8_t>> DataArchive::Read(std::string_view entryName) {
-  if (zip_ == nullptr) return std::nullopt;
-  const auto found = entries_.find(std::string(entryName));
-  if (found == entries_.end()) return std::nullopt;
-  const zip_uint64_t index = found->second;
+namespace {
+
+// One entry's bytes through `zip`, checked against everything the entry
+// claims. Reports nothing, so a worker thread may call it.
+EntryOutcome DecryptEntry(zip_t* zip, zip_uint64_t index, const std::string& key) {
   zip_stat_t status;
-  if (zip_stat_index(zip_, index, 0, &status) != 0 || (status.valid & ZIP_STAT_SIZE) == 0) {
-    RefuseEntry(entryName, "no size");
-    return std::nullopt;
+  if (zip_stat_index(zip, index, 0, &status) != 0 || (status.valid & ZIP_STAT_SIZE) == 0) {
+    return {std::nullopt, "no size"};
   }
   if (status.size > kMaxDataFileBytes) {
-    RefuseEntry(entryName, "larger than " + std::to_string(kMaxDataFileBytes >> 20) + " MB");
-    return std::nullopt;
+    return {std::nullopt, "larger than " + std::to_string(kMaxDataFileBytes >> 20) + " MB"};
   }
-  zip_file_t* file = zip_fopen_index_encrypted(zip_, index, 0, key_.c_str());
-  if (file == nullptr) {
-    RefuseEntry(entryName, std::string("cannot be opened (") + zip_strerror(zip_) + ")");
-    return std::nullopt;
-  }
+  zip_file_t* file = zip_fopen_index_encrypted(zip, index, 0, key.c_str());
+  if (file == nullptr) return {std::nullopt, std::string("cannot be opened (") + zip_strerror(zip) + ")"};
   // The stated size is only a claim: the bytes grow as they arrive, so a
   // small entry claiming 64 MB costs no 64 MB.
   const auto statedSize = static_cast<std::size_t>(status.size);
@@ -280,19 +284,74 @@ std::optional<std::vector<std::uint8_t>> DataArchive::Read(std::string_view entr
   const zip_int64_t beyond = got > 0 ? zip_fread(file, &extra, 1) : got;
   const std::string fileError = zip_error_strerror(zip_file_get_error(file));
   zip_fclose(file);
-  if (got < 0 || beyond < 0) {
-    RefuseEntry(entryName, "damaged (" + fileError + ")");
-    return std::nullopt;
+  if (got < 0 || beyond < 0) return {std::nullopt, "damaged (" + fileError + ")"};
+  if (filled < statedSize) return {std::nullopt, "shorter than its stated size"};
+  if (beyond > 0) return {std::nullopt, "inflates beyond its stated size"};
+  return {std::move(bytes), {}};
+}
+
+// A read-only handle on `source`, which it takes over; nullptr (and the
+// source freed) when the archive cannot be opened.
+zip_t* OpenHandle(zip_source_t* source) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_t* handle = zip_open_from_source(source, ZIP_RDONLY, &error);
+  zip_error_fini(&error);
+  if (handle == nullptr) zip_source_free(source);
+  return handle;
+}
+
+}  // namespace
+
+void DataArchive::StartPrefetch() {
+  if (zip_ == nullptr || entries_.empty()) return;
+  std::vector<ArchivePrefetch::Entry> order;
+  order.reserve(entries_.size());
+  for (const auto& [name, index] : entries_) order.push_back({index, name});
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
+  ArchivePrefetch::HandleOpener openHandle;
+  if (descriptor_ >= 0) {
+    // The same file again through the descriptor, with an offset of its own:
+    // a rename or replacement of the path meanwhile changes nothing.
+    openHandle = [path = "/proc/self/fd/" + std::to_string(descriptor_)]() -> zip_t* {
+      std::FILE* stream = std::fopen(path.c_str(), "rbe");
+      if (stream == nullptr) return nullptr;
+      zip_error_t error;
+      zip_error_init(&error);
+      zip_source_t* source = zip_source_filep_create(stream, 0, -1, &error);
+      zip_error_fini(&error);
+      if (source == nullptr) {
+        std::fclose(stream);
+        return nullptr;
+      }
+      return OpenHandle(source);
+    };
+  } else {
+    openHandle = [this]() -> zip_t* {
+      zip_error_t error;
+      zip_error_init(&error);
+      zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
+      zip_error_fini(&error);
+      return source != nullptr ? OpenHandle(source) : nullptr;
+    };
   }
-  if (filled < statedSize) {
-    RefuseEntry(entryName, "shorter than its stated size");
-    return std::nullopt;
-  }
-  if (beyond > 0) {
-    RefuseEntry(entryName, "inflates beyond its stated size");
-    return std::nullopt;
-  }
-  return bytes;
+  // The bytes waiting to be read stay within the archive's own size.
+  const std::uint64_t budget = std::max<std::uint64_t>(archiveBytes_, 1);
+  prefetch_ = std::make_unique<ArchivePrefetch>(
+      std::move(order), std::move(openHandle),
+      [key = key_](zip_t* handle, std::uint64_t index) { return DecryptEntry(handle, index, key); },
+      ArchivePrefetch::SpareCores(), budget);
+}
+
+std::optional<std::vector<std::uint8_t>> DataArchive::Read(std::string_view entryName) {
+  if (zip_ == nullptr) return std::nullopt;
+  const auto found = entries_.find(std::string(entryName));
+  if (found == entries_.end()) return std::nullopt;
+  std::optional<EntryOutcome> outcome;
+  if (prefetch_ != nullptr) outcome = prefetch_->Take(found->second);
+  if (!outcome) outcome = DecryptEntry(zip_, found->second, key_);
+  if (!outcome->bytes) RefuseEntry(entryName, outcome->refusal);
+  return std::move(outcome->bytes);
 }
 
 }  // namespace kit::detail

@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/archive_prefetch.h"
+
 struct zip;
 struct zip_source;
 
@@ -53,12 +55,17 @@ class DataArchive {
   void CheckKey();
   void Refuse(const std::string& reason);
   void RefuseEntry(std::string_view entryName, const std::string& reason);
+  // Sets workers decrypting the entries ahead of the reads.
+  void StartPrefetch();
 
   std::string name_;
   std::string key_;
   std::vector<std::uint8_t> bytes_;  // the archive itself when opened from memory
   ::zip* zip_ = nullptr;
   std::unordered_map<std::string, std::uint64_t> entries_;  // CP932 name to zip index
+  int descriptor_ = -1;             // of the archive's file, owned by zip_; -1 when from memory
+  std::uint64_t archiveBytes_ = 0;  // the archive's size
+  std::unique_ptr<ArchivePrefetch> prefetch_;
 };
 
 // Whether an entry name is a plain relative path: CP932 text without control

@@ -14,6 +14,7 @@
 
 #include "platform/audio_device.h"
 #include "platform/cp932.h"
+#include "platform/data_file_source.h"
 #include "platform/display_list.h"
 #include "platform/font_store.h"
 #include "platform/gamepad.h"
@@ -242,6 +243,8 @@ int EndKit() {
   session.sdlStarted = false;
   if (session.instanceLock >= 0) close(session.instanceLock);
   session.instanceLock = -1;
+  // Archives decrypting ahead stop here, so no worker outlives the kit.
+  detail::ForgetDataArchives();
   kit.initialised = false;
   return 0;
 }
