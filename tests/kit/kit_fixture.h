@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/support/headless_session.h"
 
 class HeadlessKitTest : public ::testing::Test {
  protected:
@@ -16,13 +19,16 @@ class HeadlessKitTest : public ::testing::Test {
 
   // Writes a PNG of width x height pixels (0xAARRGGBB) under the working
   // directory; paletted when asked (its colours then must be few).
-  static void WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels,
-                       bool paletted = false);
+  static void WritePng(const std::string& path, int width, int height,
+                       const std::vector<std::uint32_t>& pixels, bool paletted = false);
   // The back buffer pixel as 0xRRGGBB.
   static std::uint32_t Pixel(int x, int y);
 
+  // The working directory of the test.
   std::filesystem::path directory_;
-  std::filesystem::path previous_;
+
+ private:
+  std::optional<test_support::HeadlessSession> session_;
 };
 
 constexpr std::uint32_t kOpaqueRed = 0xFFFF0000u;
