@@ -1,0 +1,163 @@
+// Decrypting ahead: reads racing the workers get each entry's own bytes in
+// any order and as often as asked, refusals found by a worker are reported
+// by the read as before, unread entries stay within the archive's size, and
+// forgetting an archive leaves no worker running.
+#include "platform/archive_prefetch.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <random>
+#include <thread>
+
+#include "archive/archive_fixture.h"
+#include "platform/archive_reader.h"
+#include "platform/data_file_source.h"
+#include "platform/kit.h"
+#include "platform/kit_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kit::detail::ArchiveEntry;
+using kit::detail::ArchivePrefetch;
+using kit::detail::DataArchive;
+using kit::detail::EntryOutcome;
+
+using ArchivePrefetchTest = ArchiveFolderTest;
+
+// Entries of different sizes and contents, so bytes handed to the wrong
+// name show.
+std::vector<ArchiveEntry> ManyEntries(int count) {
+  std::mt19937 engine(11);
+  std::vector<ArchiveEntry> entries;
+  for (int i = 0; i < count; ++i) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(i * 37 % 5000 + i));
+    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(engine());
+    entries.push_back({"graphic/entry" + std::to_string(i) + ".png", std::move(bytes)});
+  }
+  return entries;
+}
+
+std::vector<std::uint8_t> Packed(const std::vector<ArchiveEntry>& entries) {
+  const fs::path scratch = "scratch.zip";
+  EXPECT_EQ(kit::detail::WriteDataArchive(scratch.string(), entries, kTestKey), "");
+  std::ifstream in(scratch, std::ios::binary);
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  fs::remove(scratch);
+  return bytes;
+}
+
+int RunningThreads() {
+  return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+TEST_F(ArchivePrefetchTest, ReadsRacingTheWorkersGetEachEntrysOwnBytes) {
+  const std::vector<ArchiveEntry> entries = ManyEntries(80);
+  const std::vector<std::uint8_t> packed = Packed(entries);
+  WriteBytes("file.dat", packed);
+  std::vector<std::size_t> forward(entries.size());
+  std::iota(forward.begin(), forward.end(), 0);
+  std::vector<std::size_t> reverse(forward.rbegin(), forward.rend());
+  std::vector<std::size_t> shuffled = forward;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+  struct Case {
+    const char* order;
+    const std::vector<std::size_t>& indexes;
+  } cases[] = {{"reverse", reverse}, {"forward", forward}, {"shuffled", shuffled}};
+  for (const Case& c : cases) {
+    for (bool fromFile : {false, true}) {
+      SCOPED_TRACE(std::string(c.order) + (fromFile ? " from the file" : " from memory"));
+      auto archive = fromFile ? DataArchive::OpenFile("file.dat", kTestKey)
+                              : DataArchive::OpenBytes(packed, kTestKey, "file.dat");
+      ASSERT_TRUE(archive->Usable());
+      // Read twice: the second read finds the entry given out already.
+      for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i : c.indexes) EXPECT_EQ(archive->Read(entries[i].name), entries[i].bytes) << i;
+      }
+    }
+  }
+}
+
+TEST_F(ArchivePrefetchTest, ADamagedEntryFoundAheadIsReportedByItsRead) {
+  std::vector<ArchiveEntry> entries = ManyEntries(40);
+  std::vector<std::uint8_t> packed = Packed(entries);
+  // The first entry's stored bytes begin after its local header, name and
+  // extra field; a flipped byte there fails the authentication code.
+  const std::size_t data = 30 + (packed[26] | packed[27] << 8) + (packed[28] | packed[29] << 8);
+  packed[data + 20] ^= 0x01;
+  auto archive = DataArchive::OpenBytes(std::move(packed), kTestKey, "damaged.dat");
+  ASSERT_TRUE(archive->Usable());
+  ::testing::internal::CaptureStderr();
+  for (std::size_t i = entries.size(); i-- > 1;) EXPECT_EQ(archive->Read(entries[i].name), entries[i].bytes);
+  EXPECT_EQ(archive->Read(entries[0].name), std::nullopt);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("damaged.dat: entry " + entries[0].name + ": "), std::string::npos) << said;
+}
+
+TEST_F(ArchivePrefetchTest, ForgettingArchivesLeavesNoWorkerRunning) {
+  WriteBytes("file.dat", Packed(ManyEntries(200)));
+  const int before = RunningThreads();
+  struct Case {
+    const char* what;
+    bool kitStarted;
+    void (*forget)();
+  } cases[] = {
+      {"a new key", false, [] { kit::SetArchiveKey(kTestKey); }},
+      {"archives switched off", false, [] { kit::SetUseArchive(0); }},
+      {"a new extension", false, [] { kit::SetArchiveExtension("dat"); }},
+      {"the end of the kit", true, [] { kit::EndKit(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::SetUseArchive(1);
+    if (c.kitStarted) {
+      kit::testing::UseHeadless(true);
+      ASSERT_EQ(kit::InitKit(), 0);
+    }
+    // One read, then forgotten while the workers are still busy with the rest.
+    EXPECT_EQ(Served("file/graphic/entry3.png")->size(), 3u * 37 + 3);
+    c.forget();
+    EXPECT_EQ(RunningThreads(), before);
+  }
+}
+
+TEST_F(ArchivePrefetchTest, UnreadEntriesStayWithinTheBudget) {
+  const std::vector<ArchiveEntry> entries = ManyEntries(30);
+  const std::vector<std::uint8_t> packed = Packed(entries);
+  std::vector<ArchivePrefetch::Entry> order;
+  for (std::uint64_t i = 0; i < entries.size(); ++i) order.push_back({i, entries[i].name});
+  std::atomic<int> decrypted = 0;
+  constexpr std::uint64_t kEntryBytes = 1000;
+  {
+    ArchivePrefetch prefetch(
+        order,
+        [&packed]() -> zip* {
+          zip_source_t* source = zip_source_buffer_create(packed.data(), packed.size(), 0, nullptr);
+          zip* handle = zip_open_from_source(source, ZIP_RDONLY, nullptr);
+          if (handle == nullptr) zip_source_free(source);
+          return handle;
+        },
+        [&decrypted](zip*, std::uint64_t) {
+          ++decrypted;
+          return EntryOutcome{std::vector<std::uint8_t>(kEntryBytes), {}};
+        },
+        4, 3 * kEntryBytes);
+    // The workers stop at the budget and wait for reads; given time, they
+    // would have done all thirty otherwise.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LE(decrypted.load(), 3 + 4);
+    // Reading the first makes room for more.
+    const std::optional<EntryOutcome> first = prefetch.Take(0);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->bytes->size(), kEntryBytes);
+  }
+}
+
+}  // namespace
