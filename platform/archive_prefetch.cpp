@@ -3,7 +3,8 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <cstring>
+#include <new>
+#include <system_error>
 #include <utility>
 
 namespace kit::detail {
@@ -21,7 +22,12 @@ ArchivePrefetch::ArchivePrefetch(std::vector<Entry> entries, HandleOpener openHa
   const auto count =
       std::clamp<std::size_t>(static_cast<std::size_t>(std::max(workerCount, 1)), 1, slots_.size());
   workers_.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
+  try {
+    for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
+  } catch (const std::system_error&) {
+    // No more threads to be had: the workers that started do it all, or
+    // with none the reader reads every entry itself.
+  }
 }
 
 ArchivePrefetch::~ArchivePrefetch() {
@@ -62,7 +68,13 @@ void ArchivePrefetch::Work() {
     // The handle must see the archive the reader saw: the same name at the
     // same index, else the reader reads the entry itself.
     const char* name = zip_get_name(handle, slot->entry.index, ZIP_FL_ENC_RAW);
-    if (name != nullptr && slot->entry.name == name) outcome = decrypt_(handle, slot->entry.index);
+    if (name != nullptr && slot->entry.name == name) {
+      try {
+        outcome = decrypt_(handle, slot->entry.index);
+      } catch (const std::bad_alloc&) {
+        outcome.reset();  // the reader tries it itself
+      }
+    }
     const std::uint64_t size = outcome && outcome->bytes ? outcome->bytes->size() : 0;
     {
       const std::lock_guard lock(mutex_);
