@@ -36,7 +36,8 @@ std::vector<std::uint32_t> Pattern(int width, int height, bool keyedBorder, std:
     for (int x = 0; x < width; ++x) {
       const bool border = keyedBorder && (x < width / 8 || x >= width - width / 8 || y < height / 10);
       const std::uint32_t r = (x * 7 + seed) & 255, g = (y * 5 + seed * 3) & 255, b = ((x ^ y) + seed) & 255;
-      pixels[static_cast<std::size_t>(y) * width + x] = border ? 0xFF00FF00u : (0xFF000000u | r << 16 | g << 8 | b);
+      pixels[static_cast<std::size_t>(y) * width + x] =
+          border ? 0xFF00FF00u : (0xFF000000u | r << 16 | g << 8 | b);
     }
   }
   return pixels;
@@ -56,7 +57,8 @@ BusyScene& Scene() {
 }
 
 void SetUpKit() {
-  const auto folder = std::filesystem::temp_directory_path() / ("velmaria-bench-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("velmaria-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   auto write = [&](const char* name, int width, int height, bool keyed, std::uint32_t seed) {
     const std::string path = (folder / name).string();
@@ -115,9 +117,9 @@ void BusyFrame(int frame) {
     kit::DrawImageStretched(20 + 150 * i, 330, 170 + 150 * i, 480, scene.portraits[i], 1);
     kit::DrawImageStretched(95 + 150 * i - 72, 110, 95 + 150 * i + 72, 254, scene.sprites[i], 1);
   }
-  const int panels[10][4] = {{20, 330, 145, 145}, {170, 330, 145, 145}, {320, 330, 145, 145},
-                             {470, 330, 145, 145}, {20, 5, 600, 50},    {20, 60, 150, 70},
-                             {180, 60, 440, 100}, {10, 195, 120, 120}, {320, 10, 310, 120},
+  const int panels[10][4] = {{20, 330, 145, 145},  {170, 330, 145, 145}, {320, 330, 145, 145},
+                             {470, 330, 145, 145}, {20, 5, 600, 50},     {20, 60, 150, 70},
+                             {180, 60, 440, 100},  {10, 195, 120, 120},  {320, 10, 310, 120},
                              {400, 200, 200, 60}};
   for (const auto& p : panels) {
     kit::SetBlendMode(1, 100);
@@ -129,7 +131,8 @@ void BusyFrame(int frame) {
   kit::DrawTextWithFont(40, 75, "  たたかう", white, scene.font22, 0, 0);
   kit::DrawTextWithFont(40, 98, "  スペル", white, scene.font22, 0, 0);
   const char* spells[6] = {"ファイア", "ブリザド", "サンダー", "ホーリー", "ダーク", "ヒール"};
-  for (int j = 0; j < 6; ++j) kit::DrawTextWithFont(230 + 205 * (j % 2), 70 + 24 * (j / 2), spells[j], white, scene.font22, 0, 0);
+  for (int j = 0; j < 6; ++j)
+    kit::DrawTextWithFont(230 + 205 * (j % 2), 70 + 24 * (j / 2), spells[j], white, scene.font22, 0, 0);
   for (int i = 0; i < 4; ++i) {
     const kit::Colour green = kit::MakeColour(200, 255, 200);
     kit::DrawTextWithFont(30 + 150 * i, 340, "アルナ", white, scene.font22, 0, 0);
@@ -140,7 +143,8 @@ void BusyFrame(int frame) {
   }
   kit::DrawFormattedTextWithFont(360, 20, white, scene.font22, "%d/%d", 2, 4);
   // The floating numbers change every frame.
-  kit::DrawFormattedTextWithFont(100 + frame % 40, 150, kit::MakeColour(200, 0, 0), scene.font28, "%d", frame % 97);
+  kit::DrawFormattedTextWithFont(100 + frame % 40, 150, kit::MakeColour(200, 0, 0), scene.font28, "%d",
+                                 frame % 97);
   kit::DrawFormattedTextWithFont(250, 150 - frame % 30, kit::MakeColour(250, 250, 0), scene.font28, "%d",
                                  (frame * 7) % 113);
   kit::DrawFormattedTextWithFont(400, 140, kit::MakeColour(250, 250, 0), scene.font28, "Critical!");
@@ -175,9 +179,24 @@ BENCHMARK(BM_RepeatedFrame);
 void BM_BusyFrame(benchmark::State& state) { MeasureFrames(state, busyMs, BusyFrame); }
 BENCHMARK(BM_BusyFrame);
 
+double ProcessCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+// One start: the wall time, and the CPU time of the game's thread and of the
+// whole process (helper threads included), to the first presented frame. The
+// CPU times tell what a start costs when the machine is busy with others.
+struct StartUp {
+  double wallMs = -1;
+  double gameThreadCpuMs = -1;
+  double processCpuMs = -1;
+};
+
 // From the program's start to its first presented frame, with the shipped
 // data, headless, in `gameFolder`.
-double MeasureStartUp(const std::filesystem::path& gameFolder) {
+StartUp MeasureStartUp(const std::filesystem::path& gameFolder) {
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(gameFolder);
   kit::testing::ResetKit();
@@ -185,21 +204,37 @@ double MeasureStartUp(const std::filesystem::path& gameFolder) {
   kit::testing::SetFrameLimit(1);
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
-  double firstFrameMs = -1;
+  const double threadStart = ThreadCpuMilliseconds();
+  const double processStart = ProcessCpuMilliseconds();
+  StartUp startUp;
   kit::testing::SetFrameHook([&](std::uint64_t frame) {
-    if (frame == 0) firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (frame != 0) return;
+    startUp.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    startUp.gameThreadCpuMs = ThreadCpuMilliseconds() - threadStart;
+    startUp.processCpuMs = ProcessCpuMilliseconds() - processStart;
   });
   GameState state;
   RunGame(state);
   kit::testing::ResetKit();
   std::filesystem::current_path(previous);
-  return firstFrameMs;
+  return startUp;
 }
 
 struct StartUpTimes {
-  double looseMs = -1;
-  double archiveMs = -1;
+  StartUp loose;
+  StartUp archive;
 };
+
+// The median of each figure on its own.
+StartUp Median(std::vector<StartUp> runs) {
+  auto median = [&runs](double StartUp::*figure) {
+    std::vector<double> values;
+    for (const StartUp& run : runs) values.push_back(run.*figure);
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  return {median(&StartUp::wallMs), median(&StartUp::gameThreadCpuMs), median(&StartUp::processCpuMs)};
+}
 
 // Start-up from the loose files and from file.dat packed from them, each in a
 // folder of its own holding nothing else. The first run also pays for
@@ -222,14 +257,12 @@ StartUpTimes MeasureStartUps() {
   } else {
     MeasureStartUp(scratch / "loose");
     constexpr int kRuns = 5;
-    std::vector<double> loose, archive;
+    std::vector<StartUp> loose, archive;
     for (int run = 0; run < kRuns; ++run) {
       loose.push_back(MeasureStartUp(scratch / "loose"));
       archive.push_back(MeasureStartUp(scratch / "archive"));
     }
-    std::sort(loose.begin(), loose.end());
-    std::sort(archive.begin(), archive.end());
-    times = {loose[kRuns / 2], archive[kRuns / 2]};
+    times = {Median(loose), Median(archive)};
   }
   fs::remove_all(scratch);
   return times;
@@ -248,8 +281,13 @@ int main(int argc, char** argv) {
   std::printf("the same frame again:           %.3f ms CPU\n", repeatedMs);
   std::printf("busy frame:                     %.3f ms CPU\n", busyMs);
   if (bareMs > 0) std::printf("busy / bare:                    %.1f\n", busyMs / bareMs);
-  std::printf("start to first presented frame: %.1f ms from file/, %.1f ms from file.dat"
-              " (headless, shipped data, median of 5)\n",
-              startUp.looseMs, startUp.archiveMs);
+  std::printf(
+      "start to first presented frame: %.1f ms from file/, %.1f ms from file.dat"
+      " (headless, shipped data, median of 5)\n",
+      startUp.loose.wallMs, startUp.archive.wallMs);
+  std::printf("  CPU of the game's thread:     %.1f ms from file/, %.1f ms from file.dat\n",
+              startUp.loose.gameThreadCpuMs, startUp.archive.gameThreadCpuMs);
+  std::printf("  CPU of the whole process:     %.1f ms from file/, %.1f ms from file.dat\n",
+              startUp.loose.processCpuMs, startUp.archive.processCpuMs);
   return 0;
 }
