@@ -92,13 +92,15 @@ TEST_F(ArchivePrefetchTest, ADamagedEntryFoundAheadIsReportedByItsRead) {
   // extra field; a flipped byte there fails the authentication code.
   const std::size_t data = 30 + (packed[26] | packed[27] << 8) + (packed[28] | packed[29] << 8);
   packed[data + 20] ^= 0x01;
-  auto archive = DataArchive::OpenBytes(std::move(packed), kTestKey, "damaged.dat");
+  // A refusal is reported once a run, so the name is this test's own.
+  const std::string archiveName = (directory_ / "damaged.dat").string();
+  auto archive = DataArchive::OpenBytes(std::move(packed), kTestKey, archiveName);
   ASSERT_TRUE(archive->Usable());
   ::testing::internal::CaptureStderr();
   for (std::size_t i = entries.size(); i-- > 1;) EXPECT_EQ(archive->Read(entries[i].name), entries[i].bytes);
   EXPECT_EQ(archive->Read(entries[0].name), std::nullopt);
   const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("damaged.dat: entry " + entries[0].name + ": "), std::string::npos) << said;
+  EXPECT_NE(said.find(archiveName + ": entry " + entries[0].name + ": "), std::string::npos) << said;
 }
 
 TEST_F(ArchivePrefetchTest, ForgettingArchivesLeavesNoWorkerRunning) {
