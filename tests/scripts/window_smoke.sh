@@ -7,7 +7,7 @@
 set -euo pipefail
 game=$1
 game_dir=$2
-for tool in Xvfb xdotool wmctrl openbox; do
+for tool in Xvfb xdotool wmctrl openbox import; do
   command -v "$tool" > /dev/null || { echo "missing $tool"; exit 1; }
 done
 work=$(mktemp -d)
@@ -64,8 +64,26 @@ for _ in $(seq 50); do wmctrl -l 2> /dev/null | grep -q 'Velmaria$' && break; sl
 # Taps shorter than a frame, as xdotool sends them: skip the intro, leave the
 # title, go down to "セーブ" and save.
 xdotool windowactivate --sync "$window" > /dev/null 2>&1 || true
-sleep 1
-for key in z z; do xdotool key "$key"; sleep 0.6; done
+# The window opens before the game has loaded, and the title takes no key
+# during its first frames, so on a busy machine a key sent on a timer can be
+# spent there. Z is sent again until the home menu's description box (dark
+# red at (40, 460)) shows, then the cursor goes down to "セーブ".
+at_home() {
+  local pixel
+  pixel=$(import -window "$window" -depth 8 -crop 1x1+40+460 txt:- 2> /dev/null | tail -n1)
+  [[ $pixel =~ \(([0-9]+),([0-9]+),([0-9]+) ]] || return 1
+  ((BASH_REMATCH[1] > 60 && BASH_REMATCH[2] < 30 && BASH_REMATCH[3] < 30))
+}
+home=""
+for _ in $(seq 12); do
+  xdotool key z
+  for _ in $(seq 10); do
+    at_home && { home=yes; break 2; }
+    sleep 0.2
+  done
+done
+[[ -n "$home" ]] || { echo "the home menu never showed"; exit 1; }
+sleep 0.5
 for key in Down Down Down z; do xdotool key "$key"; sleep 0.3; done
 for _ in $(seq 50); do [[ -s save.dat ]] && break; sleep 0.1; done
 [[ "$(head -n1 save.dat 2> /dev/null)" == "400" ]] || { echo "no save.dat after saving"; exit 1; }
