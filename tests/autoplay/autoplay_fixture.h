@@ -5,7 +5,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -22,30 +21,17 @@
 #include "message/message_window.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
+#include "tests/support/shared_records.h"
+#include "tests/support/temp_work_folder.h"
 
 namespace autoplay_test {
 
-struct Stats {
-  int hp = 100;
-  int sp = 50;
-  int attack = 10;
-  int defence = 0;
-  int magic = 10;
-  int spirit = 0;
-  int speed = 5;
-  int luck = 0;
-  std::string weakness = "none";
-  std::vector<std::string> spells = {"fight"};
-};
+using Stats = test_support::RecordStats;
 
 class HandMadeBattle : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousFolder_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmaria-autoplay-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    std::filesystem::current_path(folder_);
+    folder_ = std::make_unique<test_support::TempWorkFolder>("velmaria-autoplay");
     kit::testing::ResetKit();
     kit::testing::UseHeadless(true);
     kit::SetLogOutput(0);
@@ -65,59 +51,39 @@ class HandMadeBattle : public ::testing::Test {
     kit::testing::ResetKit();
     CSe_Controller::Clear();
     ResetSharedMessageState();
-    std::filesystem::current_path(previousFolder_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    folder_.reset();
   }
 
   void AddSpell(const std::string& id, const std::string& element, int cost, float physicalRate,
                 float magicRate, bool allTargets) {
-    auto spell = std::make_unique<CSpell>();
-    spell->name = id;
-    spell->id = id;
-    spell->element = element;
-    spell->cost = cost;
-    spell->physicalRate = physicalRate;
-    spell->magicRate = magicRate;
-    spell->allTargets = allTargets;
-    state_.spellTable.push_back(std::move(spell));
+    test_support::SpellFields fields;
+    fields.name = id;
+    fields.id = id;
+    fields.cost = cost;
+    fields.element = element;
+    fields.physicalRate = physicalRate;
+    fields.magicRate = magicRate;
+    fields.allTargets = allTargets;
+    state_.spellTable.push_back(test_support::MakeSpell(fields));
   }
 
   const CharactorData* Record(const std::string& name, const Stats& stats) {
-    auto record = std::make_unique<CharactorData>();
-    record->name = name;
-    record->idName = name;
-    record->hp = stats.hp;
-    record->sp = stats.sp;
-    record->attack = stats.attack;
-    record->defence = stats.defence;
-    record->magic = stats.magic;
-    record->spirit = stats.spirit;
-    record->speed = stats.speed;
-    record->luck = stats.luck;
-    record->spells = stats.spells;
-    record->weakness = stats.weakness;
-    records_.push_back(std::move(record));
+    records_.push_back(test_support::MakeRecord(name, stats));
     return records_.back().get();
   }
 
   // A one-wave stage of these enemies against four companions; runs to the
   // first command prompt.
   void Fight(const std::vector<Stats>& party, const std::vector<Stats>& enemies, int waves = 1) {
-    auto stage = std::make_unique<CStage>();
-    stage->name = "stage";
-    for (int wave = 0; wave < waves; ++wave) {
-      auto group = std::make_unique<BattleGroup>();
-      for (std::size_t i = 0; i < enemies.size(); ++i) {
-        const CharactorData* enemy = Record("E" + std::to_string(i), enemies[i]);
-        group->members.push_back(std::make_unique<CBattleChara>(MakeBattleChara(*enemy, 0, 0, true)));
-      }
-      stage->groups.push_back(std::move(group));
+    std::vector<std::vector<const CharactorData*>> wavesOfEnemies(static_cast<std::size_t>(waves));
+    for (auto& wave : wavesOfEnemies) {
+      for (std::size_t i = 0; i < enemies.size(); ++i)
+        wave.push_back(Record(std::string("E").append(std::to_string(i)), enemies[i]));
     }
-    state_.stageTable.push_back(std::move(stage));
+    state_.stageTable.push_back(test_support::MakeStage(wavesOfEnemies));
     std::vector<const CharactorData*> members;
     for (std::size_t i = 0; i < 4; ++i)
-      members.push_back(Record("M" + std::to_string(i), party[i % party.size()]));
+      members.push_back(Record(std::string("M").append(std::to_string(i)), party[i % party.size()]));
     battle_->PrepareSortie(static_cast<int>(state_.stageTable.size()) - 1, members[0], members[1], members[2],
                            members[3]);
     battle_->Start();
@@ -141,8 +107,7 @@ class HandMadeBattle : public ::testing::Test {
   std::vector<std::unique_ptr<CharactorData>> records_;
 
  private:
-  std::filesystem::path previousFolder_;
-  std::filesystem::path folder_;
+  std::unique_ptr<test_support::TempWorkFolder> folder_;
 };
 
 }  // namespace autoplay_test
