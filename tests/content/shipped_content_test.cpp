@@ -108,7 +108,9 @@ TEST_F(ShippedContentTest, EveryEnemyPictureFitsItsPlaceOnTheBattlefield) {
   // lone enemy has the screen's width.
   auto checkWave = [&](const std::vector<std::string>& wave, const std::string& where) {
     for (const auto& id : wave) ASSERT_TRUE(sizes.count(id)) << where << ": " << id;
-    if (wave.size() == 1) EXPECT_LE(sizes[wave[0]].first * kScale, kScreenWidth) << where;
+    if (wave.size() == 1) {
+      EXPECT_LE(sizes[wave[0]].first * kScale, kScreenWidth) << where;
+    }
     for (std::size_t k = 1; k < wave.size(); ++k) {
       EXPECT_LE((sizes[wave[k - 1]].first + sizes[wave[k]].first) * kScale / 2, kPitch)
           << where << ": " << wave[k - 1] << " beside " << wave[k];
