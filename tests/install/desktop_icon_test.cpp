@@ -1,5 +1,10 @@
 // The desktop icons drawn from the window icon's design: the sizes desktops
 // ask for, and the scalable picture.
+// GCC 12 sees std::regex's inner std::function as maybe uninitialised once
+// inlined; a known false alarm of that compiler, silenced for this file only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <gtest/gtest.h>
 
 #include <cstdint>
