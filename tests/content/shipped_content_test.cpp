@@ -9,28 +9,23 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
+#include "tests/content/screen_text_fit.h"
 #include "tools/content/score.h"
 
 namespace {
 
 // Rows of a data table of the source tree (UTF-8, header dropped), as cells.
 std::vector<std::vector<std::string>> Rows(const std::string& table) {
-  std::ifstream in(std::string(VELMARIA_SOURCE_DIR) + "/assets/data/" + table);
   std::vector<std::vector<std::string>> rows;
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    if (line.empty()) continue;
-    std::vector<std::string> cells;
-    std::istringstream split(line);
-    for (std::string cell; std::getline(split, cell, ',');) cells.push_back(cell);
-    rows.push_back(cells);
+  for (auto& row :
+       content_test::ReadTableRows(std::string(VELMARIA_SOURCE_DIR) + "/assets/data/" + table, 1)) {
+    rows.push_back(std::move(row.cells));
   }
   return rows;
 }
@@ -77,14 +72,10 @@ TEST_F(ShippedContentTest, EveryCompanionHasAPortraitAndAFullPicture) {
 
 // Rows of a stage file of the source tree (no header), as cells.
 std::vector<std::vector<std::string>> StageRows(const std::string& file) {
-  std::ifstream in(std::string(VELMARIA_SOURCE_DIR) + "/assets/data/stage/" + file);
   std::vector<std::vector<std::string>> rows;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty()) continue;
-    std::vector<std::string> cells;
-    std::istringstream split(line);
-    for (std::string cell; std::getline(split, cell, ',');) cells.push_back(cell);
-    rows.push_back(cells);
+  for (auto& row :
+       content_test::ReadTableRows(std::string(VELMARIA_SOURCE_DIR) + "/assets/data/stage/" + file, 0)) {
+    rows.push_back(std::move(row.cells));
   }
   return rows;
 }

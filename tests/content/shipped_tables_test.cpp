@@ -6,23 +6,19 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tests/content/screen_text_fit.h"
 
 namespace {
 
 std::vector<std::vector<std::string>> Rows(const std::string& table) {
-  std::ifstream in(std::string(VELMARIA_SOURCE_DIR) + "/assets/data/" + table);
   std::vector<std::vector<std::string>> rows;
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    if (line.empty()) continue;
-    std::vector<std::string> cells;
-    std::istringstream split(line);
-    for (std::string cell; std::getline(split, cell, ',');) cells.push_back(cell);
-    rows.push_back(cells);
+  for (auto& row :
+       content_test::ReadTableRows(std::string(VELMARIA_SOURCE_DIR) + "/assets/data/" + table, 1)) {
+    rows.push_back(std::move(row.cells));
   }
   return rows;
 }
