@@ -67,6 +67,17 @@ class HandMadeBattle : public ::testing::Test {
     state_.spellTable.push_back(test_support::MakeSpell(fields));
   }
 
+  // The spells the policy and command tests fight with: single and all-target
+  // fire, single and all-target heals, the war cry and guard break.
+  void AddSampleSpells() {
+    AddSpell("fire", "fire", 4, 0.0f, 1.0f, false);
+    AddSpell("blaze", "fire", 10, 0.0f, 0.65f, true);
+    AddSpell("heal", "heal", 5, 0.0f, 1.0f, false);
+    AddSpell("healall", "heal", 14, 0.0f, 0.6f, true);
+    AddSpell("warcry", "buff", 8, 0.0f, 0.0f, true);
+    AddSpell("gbreak", "none", 6, 0.9f, 0.0f, false);
+  }
+
   const CharactorData* Record(const std::string& name, const Stats& stats) {
     records_.push_back(test_support::MakeRecord(name, stats));
     return records_.back().get();

@@ -13,11 +13,7 @@ class CommandKeysTest : public HandMadeBattle {
  protected:
   void SetUp() override {
     HandMadeBattle::SetUp();
-    AddSpell("fire", "fire", 4, 0.0f, 1.0f, false);
-    AddSpell("blaze", "fire", 10, 0.0f, 0.65f, true);
-    AddSpell("heal", "heal", 5, 0.0f, 1.0f, false);
-    AddSpell("gbreak", "none", 6, 0.9f, 0.0f, false);
-    AddSpell("warcry", "buff", 8, 0.0f, 0.0f, true);
+    AddSampleSpells();
   }
 };
 
