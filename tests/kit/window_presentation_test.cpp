@@ -225,3 +225,18 @@ TEST_F(WindowPresentationTest, TwoTapsBetweenTheSameFramesAreTwoPresses) {
   EXPECT_EQ(down, (std::vector<int>{1, 0, 1, 0, 0}));
   EXPECT_EQ(z, (std::vector<int>{1, 0, 0, 0, 0}));
 }
+
+// A burst of presses (a stuck stream of events) is capped, so a key never
+// keeps playing on for seconds after it.
+TEST_F(WindowPresentationTest, ABurstOfTapsIsCappedAtEightPresses) {
+  Frame(kit::MakeColour(0, 0, 255));
+  for (int tap = 0; tap < 300; ++tap) PushKey(SDL_SCANCODE_DOWN);
+  int presses = 0;
+  for (int frame = 0; frame < 700; ++frame) {
+    kit::PumpMessages();
+    char keys[256] = {};
+    kit::GetKeyStates(keys);
+    presses += keys[0xD0];
+  }
+  EXPECT_EQ(presses, 8);
+}
