@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/archive_writer.h"
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 #include "platform/regular_file.h"
 
 namespace kit::detail {

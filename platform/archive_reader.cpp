@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/archive_prefetch.h"
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 #include "platform/regular_file.h"
 
 namespace kit::detail {

@@ -2,7 +2,7 @@
 // started it from one (a save file it set aside, for example).
 #include <cstdio>
 
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 #include "platform/kit.h"
 
 namespace kit {

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 #include "platform/data_file_source.h"
 #include "platform/kit.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/archive_reader.h"
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 #include "platform/data_path.h"
 #include "platform/kit_state.h"
 #include "platform/regular_file.h"

@@ -1,6 +1,6 @@
 #include "platform/data_path.h"
 
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 
 namespace kit::detail {
 namespace {

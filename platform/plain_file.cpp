@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 #include "platform/kit.h"
 
 namespace kit {

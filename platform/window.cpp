@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "platform/audio_device.h"
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 #include "platform/data_file_source.h"
 #include "platform/display_list.h"
 #include "platform/font_store.h"

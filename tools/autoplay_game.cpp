@@ -8,7 +8,7 @@
 #include "data/data_validation.h"
 #include "data/game_data.h"
 #include "message/message_window.h"
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
 #include "scenes/member.h"

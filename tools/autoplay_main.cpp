@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "battle/battle_main.h"
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 #include "scenes/member.h"
 #include "tools/autoplay_campaign.h"
 #include "tools/autoplay_game.h"

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "app/game_state.h"
 #include "battle/battle_main.h"
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 
 namespace {
 

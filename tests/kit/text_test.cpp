@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kit/kit_fixture.h"
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
 
