@@ -17,7 +17,7 @@
 
 #include "app/frame_loop.h"
 #include "app/game_state.h"
-#include "platform/archive_folder_packer.h"
+#include "platform/files/archive_folder_packer.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
 

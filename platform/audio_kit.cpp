@@ -14,7 +14,7 @@
 #include "platform/audio_device.h"
 #include "platform/audio_mixer.h"
 #include "platform/audio_testing.h"
-#include "platform/data_file_source.h"
+#include "platform/files/data_file_source.h"
 #include "platform/kit.h"
 
 namespace kit {

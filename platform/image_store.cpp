@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/data_file_source.h"
+#include "platform/files/data_file_source.h"
 #include "platform/kit.h"
 #include "platform/kit_state.h"
 

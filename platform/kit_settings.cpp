@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/data_file_source.h"
+#include "platform/files/data_file_source.h"
 #include "platform/kit.h"
 #include "platform/kit_state.h"
 

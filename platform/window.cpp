@@ -14,7 +14,7 @@
 
 #include "platform/audio_device.h"
 #include "platform/text/cp932.h"
-#include "platform/data_file_source.h"
+#include "platform/files/data_file_source.h"
 #include "platform/display_list.h"
 #include "platform/font_store.h"
 #include "platform/gamepad.h"

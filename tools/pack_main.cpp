@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/archive_folder_packer.h"
+#include "platform/files/archive_folder_packer.h"
 
 #ifndef VELMARIA_ARCHIVE_KEY
 #define VELMARIA_ARCHIVE_KEY ""

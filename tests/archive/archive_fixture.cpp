@@ -6,7 +6,7 @@
 #include <iterator>
 #include <random>
 
-#include "platform/data_file_source.h"
+#include "platform/files/data_file_source.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
 

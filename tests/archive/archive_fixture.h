@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/archive_writer.h"
+#include "platform/files/archive_writer.h"
 
 inline constexpr char kTestKey[] = "abcdefghijklm";
 inline constexpr char kOtherKey[] = "zyxwvutsrqpon";

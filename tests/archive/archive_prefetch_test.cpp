@@ -2,7 +2,7 @@
 // any order and as often as asked, refusals found by a worker are reported
 // by the read as before, unread entries stay within the archive's size, and
 // forgetting an archive leaves no worker running.
-#include "platform/archive_prefetch.h"
+#include "platform/files/archive_prefetch.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "archive/archive_fixture.h"
-#include "platform/archive_reader.h"
-#include "platform/data_file_source.h"
+#include "platform/files/archive_reader.h"
+#include "platform/files/data_file_source.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
 

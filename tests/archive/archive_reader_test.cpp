@@ -1,7 +1,7 @@
 // Reading archives: what the packer writes comes back byte for byte, under
 // CP932 names; a wrong key, a damaged or foreign archive and an entry that
 // lies about itself are refused cleanly, the entry counting as missing.
-#include "platform/archive_reader.h"
+#include "platform/files/archive_reader.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -13,7 +13,7 @@
 #include <random>
 
 #include "archive/archive_fixture.h"
-#include "platform/regular_file.h"
+#include "platform/files/regular_file.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "archive/archive_fixture.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
-#include "platform/regular_file.h"
+#include "platform/files/regular_file.h"
 
 namespace {
 

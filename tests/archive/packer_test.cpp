@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "archive/archive_fixture.h"
-#include "platform/archive_folder_packer.h"
-#include "platform/archive_reader.h"
+#include "platform/files/archive_folder_packer.h"
+#include "platform/files/archive_reader.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/archive_reader.h"
-#include "platform/regular_file.h"
+#include "platform/files/archive_reader.h"
+#include "platform/files/regular_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/archive_writer.h"
+#include "platform/files/archive_writer.h"
 
 #include <zip.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/text/cp932.h"
-#include "platform/data_file_source.h"
+#include "platform/files/data_file_source.h"
 #include "platform/kit.h"
 
 namespace kit {

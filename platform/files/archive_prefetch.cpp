@@ -1,4 +1,4 @@
-#include "platform/archive_prefetch.h"
+#include "platform/files/archive_prefetch.h"
 
 #include <zip.h>
 

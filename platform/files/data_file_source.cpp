@@ -1,15 +1,15 @@
-#include "platform/data_file_source.h"
+#include "platform/files/data_file_source.h"
 
 #include <unistd.h>
 
 #include <map>
 #include <memory>
 
-#include "platform/archive_reader.h"
+#include "platform/files/archive_reader.h"
 #include "platform/text/cp932.h"
-#include "platform/data_path.h"
+#include "platform/files/data_path.h"
 #include "platform/kit_state.h"
-#include "platform/regular_file.h"
+#include "platform/files/regular_file.h"
 
 namespace kit::detail {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/data_path.h"
+#include "platform/files/data_path.h"
 
 #include "platform/text/cp932.h"
 

@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/archive_prefetch.h"
+#include "platform/files/archive_prefetch.h"
 
 struct zip;
 struct zip_source;

@@ -1,13 +1,13 @@
-#include "platform/archive_folder_packer.h"
+#include "platform/files/archive_folder_packer.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
-#include "platform/archive_writer.h"
+#include "platform/files/archive_writer.h"
 #include "platform/text/cp932.h"
-#include "platform/regular_file.h"
+#include "platform/files/regular_file.h"
 
 namespace kit::detail {
 namespace {

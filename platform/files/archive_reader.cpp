@@ -1,4 +1,4 @@
-#include "platform/archive_reader.h"
+#include "platform/files/archive_reader.h"
 
 #include <unistd.h>
 #include <zip.h>
@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/archive_prefetch.h"
+#include "platform/files/archive_prefetch.h"
 #include "platform/text/cp932.h"
-#include "platform/regular_file.h"
+#include "platform/files/regular_file.h"
 
 namespace kit::detail {
 namespace {
