@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/scaled_copy.h"
+#include "platform/graphics/scaled_copy.h"
 
 namespace {
 

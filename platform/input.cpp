@@ -11,7 +11,7 @@
 #include "platform/kit_keys.h"
 #include "platform/kit_state.h"
 #include "platform/scancode_map.h"
-#include "platform/screen_scaling.h"
+#include "platform/graphics/screen_scaling.h"
 #include "platform/session.h"
 
 namespace kit {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/display_list.h"
+#include "platform/graphics/display_list.h"
 #include "platform/kit_state.h"
 #include "platform/kit_testing.h"
 #include "platform/session.h"

@@ -1,7 +1,7 @@
 // The picture in a window of any size: the whole-number scale and its
 // centring, the shrunk picture of a window too small, the mouse mapped back
 // to back-buffer pixels, and the final copy's pixels.
-#include "platform/screen_scaling.h"
+#include "platform/graphics/screen_scaling.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/scaled_copy.h"
+#include "platform/graphics/scaled_copy.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/scaled_copy.h"
+#include "platform/graphics/scaled_copy.h"
 
 namespace kit::detail {
 

@@ -1,4 +1,4 @@
-#include "platform/font_store.h"
+#include "platform/graphics/font_store.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -1,7 +1,7 @@
 // Loading pictures: PNG, JPEG and BMP through SDL_image, converted to true
 // colour before the colour key is applied (in a paletted picture the key
 // would otherwise catch the nearest palette colour).
-#include "platform/image_store.h"
+#include "platform/graphics/image_store.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform/screen_scaling.h"
+#include "platform/graphics/screen_scaling.h"
 
 namespace kit::detail {
 

@@ -1,7 +1,7 @@
 // The kit's pictures: loaded once, addressed by handle, kept until EndKit.
 #pragma once
 
-#include "platform/raster.h"
+#include "platform/graphics/raster.h"
 
 namespace kit::detail {
 

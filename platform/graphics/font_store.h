@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/raster.h"
+#include "platform/graphics/raster.h"
 
 namespace kit::detail {
 

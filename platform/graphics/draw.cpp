@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/display_list.h"
-#include "platform/font_store.h"
-#include "platform/image_store.h"
+#include "platform/graphics/display_list.h"
+#include "platform/graphics/font_store.h"
+#include "platform/graphics/image_store.h"
 #include "platform/kit.h"
 #include "platform/kit_state.h"
 

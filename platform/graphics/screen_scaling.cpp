@@ -1,4 +1,4 @@
-#include "platform/screen_scaling.h"
+#include "platform/graphics/screen_scaling.h"
 
 #include <algorithm>
 #include <cstdint>

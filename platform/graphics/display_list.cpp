@@ -1,4 +1,4 @@
-#include "platform/display_list.h"
+#include "platform/graphics/display_list.h"
 
 #include "platform/kit_state.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/kit_testing.h"
-#include "platform/raster.h"
+#include "platform/graphics/raster.h"
 
 namespace kit::detail {
 
