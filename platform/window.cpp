@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
 #include "platform/text/cp932.h"
 #include "platform/files/data_file_source.h"
 #include "platform/graphics/display_list.h"

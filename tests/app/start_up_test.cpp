@@ -14,7 +14,7 @@
 #include "app/game_state.h"
 #include "audio/sound_tables.h"
 #include "data/save_data.h"
-#include "platform/audio_testing.h"
+#include "platform/audio/audio_testing.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
 

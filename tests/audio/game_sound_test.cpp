@@ -12,8 +12,8 @@
 #include "app/game_state.h"
 #include "audio/se_controller.h"
 #include "audio/sound_tables.h"
-#include "platform/audio_device.h"
-#include "platform/audio_testing.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_testing.h"
 #include "platform/kit.h"
 #include "tests/audio/audio_fixtures.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/audio_device.h"
-#include "platform/audio_testing.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_testing.h"
 #include "platform/kit.h"
 #include "tests/audio/audio_fixtures.h"
 

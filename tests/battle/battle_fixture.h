@@ -22,7 +22,7 @@
 #include "data/spell_data.h"
 #include "data/stage_data.h"
 #include "message/message_window.h"
-#include "platform/audio_testing.h"
+#include "platform/audio/audio_testing.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
 #include "tests/support/draw_trace.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "audio/se_controller.h"
-#include "platform/audio_testing.h"
+#include "platform/audio/audio_testing.h"
 #include "platform/kit.h"
 
 namespace test_support {

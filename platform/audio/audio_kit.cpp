@@ -10,10 +10,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/audio_decoder.h"
-#include "platform/audio_device.h"
-#include "platform/audio_mixer.h"
-#include "platform/audio_testing.h"
+#include "platform/audio/audio_decoder.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_testing.h"
 #include "platform/files/data_file_source.h"
 #include "platform/kit.h"
 

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_decoder.h"
+#include "platform/audio/audio_decoder.h"
 
 namespace kit::detail {
 
