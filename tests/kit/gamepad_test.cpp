@@ -1,7 +1,7 @@
 // Pads as keys: which button and stick position holds which key, the kit's
 // own keys kept from the game, and a virtual pad plugged in while the
 // headless kit runs.
-#include "platform/gamepad.h"
+#include "platform/input/gamepad.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 #include "kit/kit_fixture.h"
 #include "platform/kit.h"
-#include "platform/kit_keys.h"
+#include "platform/input/kit_keys.h"
 #include "platform/kit_testing.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/kit_keys.h"
+#include "platform/input/kit_keys.h"
 
 namespace kit::detail {
 

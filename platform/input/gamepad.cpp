@@ -1,4 +1,4 @@
-#include "platform/gamepad.h"
+#include "platform/input/gamepad.h"
 
 #include <algorithm>
 

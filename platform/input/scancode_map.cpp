@@ -1,4 +1,4 @@
-#include "platform/scancode_map.h"
+#include "platform/input/scancode_map.h"
 
 #include <SDL_scancode.h>
 
