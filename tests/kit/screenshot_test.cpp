@@ -1,6 +1,6 @@
 // Screenshots: the pictures folder as the xdg-user-dir command finds it, the
 // file names, a taken name never written over, and the saved picture.
-#include "platform/screenshot.h"
+#include "platform/desktop/screenshot.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -15,7 +15,7 @@
 #include "kit/kit_fixture.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
-#include "platform/screenshot.h"
+#include "platform/desktop/screenshot.h"
 
 namespace {
 

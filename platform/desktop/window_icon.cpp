@@ -1,4 +1,4 @@
-#include "platform/window_icon.h"
+#include "platform/desktop/window_icon.h"
 
 #include <cstdint>
 

@@ -24,9 +24,9 @@
 #include "platform/kit_state.h"
 #include "platform/graphics/scaled_copy.h"
 #include "platform/input/scancode_map.h"
-#include "platform/screenshot.h"
+#include "platform/desktop/screenshot.h"
 #include "platform/session.h"
-#include "platform/window_icon.h"
+#include "platform/desktop/window_icon.h"
 
 namespace kit {
 namespace detail {

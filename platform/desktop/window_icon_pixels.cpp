@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/kit_testing.h"
-#include "platform/window_icon.h"
+#include "platform/desktop/window_icon.h"
 
 namespace kit::testing {
 
