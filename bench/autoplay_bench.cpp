@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "battle/battle_main.h"
-#include "tools/autoplay_game.h"
+#include "tools/autoplay/game.h"
 
 namespace {
 

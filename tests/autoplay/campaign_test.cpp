@@ -11,7 +11,7 @@
 #include "data/charactor_data.h"
 #include "data/spell_data.h"
 #include "scenes/member.h"
-#include "tools/autoplay_campaign.h"
+#include "tools/autoplay/campaign.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "autoplay/autoplay_fixture.h"
-#include "tools/autoplay_keys.h"
+#include "tools/autoplay/keys.h"
 
 namespace autoplay_test {
 namespace {

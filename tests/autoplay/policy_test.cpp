@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "autoplay/autoplay_fixture.h"
-#include "tools/autoplay_policy.h"
+#include "tools/autoplay/policy.h"
 
 namespace autoplay_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/autoplay_report.h"
+#include "tools/autoplay/report.h"
 
 namespace {
 

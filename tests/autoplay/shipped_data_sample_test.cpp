@@ -14,9 +14,9 @@
 #include "battle/battle_main.h"
 #include "platform/kit_testing.h"
 #include "scenes/member.h"
-#include "tools/autoplay_campaign.h"
-#include "tools/autoplay_game.h"
-#include "tools/autoplay_report.h"
+#include "tools/autoplay/campaign.h"
+#include "tools/autoplay/game.h"
+#include "tools/autoplay/report.h"
 
 namespace {
 

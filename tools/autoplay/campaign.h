@@ -23,7 +23,7 @@
 #include <limits>
 #include <vector>
 
-#include "tools/autoplay_game.h"
+#include "tools/autoplay/game.h"
 
 struct CampaignSettings {
   static constexpr double kFramesPerSecond = 60.0;

@@ -19,10 +19,10 @@
 #include "battle/battle_main.h"
 #include "platform/text/cp932.h"
 #include "scenes/member.h"
-#include "tools/autoplay_campaign.h"
-#include "tools/autoplay_game.h"
-#include "tools/autoplay_policy.h"
-#include "tools/autoplay_report.h"
+#include "tools/autoplay/campaign.h"
+#include "tools/autoplay/game.h"
+#include "tools/autoplay/policy.h"
+#include "tools/autoplay/report.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/autoplay_report.h"
+#include "tools/autoplay/report.h"
 
 #include <algorithm>
 #include <cmath>

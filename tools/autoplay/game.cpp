@@ -1,4 +1,4 @@
-#include "tools/autoplay_game.h"
+#include "tools/autoplay/game.h"
 
 #include <tuple>
 

@@ -3,7 +3,7 @@
 // to the spell, then across the target row to the target, and Z.
 #pragma once
 
-#include "tools/autoplay_policy.h"
+#include "tools/autoplay/policy.h"
 
 class CBattleMain;
 

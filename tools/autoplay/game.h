@@ -16,8 +16,8 @@
 
 #include "app/game_state.h"
 #include "app/scene_table.h"
-#include "tools/autoplay_keys.h"
-#include "tools/autoplay_policy.h"
+#include "tools/autoplay/keys.h"
+#include "tools/autoplay/policy.h"
 
 class CALPHA;
 class CBattleMain;

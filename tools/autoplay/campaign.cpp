@@ -1,4 +1,4 @@
-#include "tools/autoplay_campaign.h"
+#include "tools/autoplay/campaign.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "platform/kit_testing.h"
 #include "scenes/member.h"
 #include "scenes/recruitment.h"
-#include "tools/autoplay_policy.h"
+#include "tools/autoplay/policy.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/autoplay_keys.h"
+#include "tools/autoplay/keys.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "tools/autoplay_policy.h"
+#include "tools/autoplay/policy.h"
 
 #include <algorithm>
 #include <cmath>

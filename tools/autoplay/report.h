@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/autoplay_game.h"
+#include "tools/autoplay/game.h"
 
 struct StageSummary {
   int sorties = 0;
