@@ -16,7 +16,7 @@
 #include <random>
 #include <thread>
 
-#include "archive/archive_fixture.h"
+#include "kit/files/archive_fixture.h"
 #include "platform/files/archive_reader.h"
 #include "platform/files/data_file_source.h"
 #include "platform/kit.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "archive/archive_fixture.h"
+#include "kit/files/archive_fixture.h"
 #include "platform/files/archive_folder_packer.h"
 #include "platform/files/archive_reader.h"
 

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <random>
 
-#include "archive/archive_fixture.h"
+#include "kit/files/archive_fixture.h"
 #include "platform/files/regular_file.h"
 
 namespace {

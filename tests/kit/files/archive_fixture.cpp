@@ -1,4 +1,4 @@
-#include "archive/archive_fixture.h"
+#include "kit/files/archive_fixture.h"
 
 #include <unistd.h>
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <future>
 
-#include "archive/archive_fixture.h"
+#include "kit/files/archive_fixture.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
 #include "platform/files/regular_file.h"

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "archive/archive_fixture.h"
+#include "kit/files/archive_fixture.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
 
