@@ -13,7 +13,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_testing.h"
 #include "platform/kit.h"
-#include "tests/audio/audio_fixtures.h"
+#include "tests/support/audio_fixtures.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

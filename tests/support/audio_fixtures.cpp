@@ -1,4 +1,4 @@
-#include "tests/audio/audio_fixtures.h"
+#include "tests/support/audio_fixtures.h"
 
 #include <sndfile.h>
 #include <vorbis/vorbisfile.h>
