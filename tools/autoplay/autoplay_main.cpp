@@ -8,7 +8,7 @@
 //
 // DIR is a game folder holding file/ (for instance build/game). "strongest"
 // is the four strongest companions of the character table by the campaign's
-// measure (autoplay_campaign.h). Sortie i of
+// measure (campaign.h). Sortie i of
 // every stage and policy uses seed + i; campaign c uses seed + c.
 #include <unistd.h>
 

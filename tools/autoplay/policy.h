@@ -8,7 +8,7 @@
 //   counting weaknesses, criticals, overkill, the blows its comrades have
 //   already chosen this turn, and the danger of the enemy it fells.
 //
-// The policies only read the battle; the key driver (autoplay_keys.h) enters
+// The policies only read the battle; the key driver (keys.h) enters
 // their choice through the battle's own menus.
 #pragma once
 
