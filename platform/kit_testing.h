@@ -111,6 +111,15 @@ bool SaveBackBufferPng(const std::string& path);
 // distinct colours in a palette (at most 256). False on failure.
 bool WritePicturePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels,
                      bool paletted = false);
+// A picture file read back as 0xAARRGGBB pixels, row after row, by the image
+// library itself rather than the kit's picture store, so tests can compare
+// the renderer's output with pictures kept beside them. Width 0 on failure.
+struct PictureFile {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+PictureFile ReadPictureFile(const std::string& path);
 // Writes a picture of width x height pixels (0x00RRGGBB, row after row) as a
 // JPEG file (UTF-8 path) at the given quality (1 to 100). False on failure.
 bool WritePictureJpeg(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels,

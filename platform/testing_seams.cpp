@@ -130,6 +130,27 @@ bool WritePictureJpeg(const std::string& path, int width, int height, const std:
   return saved;
 }
 
+PictureFile ReadPictureFile(const std::string& path) {
+  PictureFile picture;
+  SDL_Surface* decoded = IMG_Load(path.c_str());
+  if (decoded == nullptr) return picture;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(decoded);
+  if (converted == nullptr) return picture;
+  picture.width = converted->w;
+  picture.height = converted->h;
+  picture.pixels.resize(static_cast<std::size_t>(converted->w) * converted->h);
+  SDL_LockSurface(converted);
+  for (int y = 0; y < converted->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(converted->pixels) +
+                                                             static_cast<std::size_t>(y) * converted->pitch);
+    std::copy(row, row + converted->w, picture.pixels.data() + static_cast<std::size_t>(y) * converted->w);
+  }
+  SDL_UnlockSurface(converted);
+  SDL_FreeSurface(converted);
+  return picture;
+}
+
 std::vector<DrawTraceEntry> FrameTrace() { return detail::Frame().Trace(); }
 
 }  // namespace testing
