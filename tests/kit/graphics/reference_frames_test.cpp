@@ -9,7 +9,7 @@
 // reference-frame-failures/<name>.png. To make the reference pictures anew
 // (only when the look is meant to change), run this test with
 // VELMARIA_WRITE_REFERENCE_FRAMES=1; it then writes them into
-// tests/frames/reference/ instead of comparing.
+// tests/kit/graphics/reference_frames/ instead of comparing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,7 +42,7 @@ bool WritingReferences() {
 }
 
 fs::path ReferencePath(const std::string& name) {
-  return fs::path(VELMARIA_SOURCE_DIR) / "tests" / "frames" / "reference" / (name + ".png");
+  return fs::path(VELMARIA_SOURCE_DIR) / "tests" / "kit" / "graphics" / "reference_frames" / (name + ".png");
 }
 
 // The back buffer of the screen's size, as 0x00RRGGBB.
