@@ -1,14 +1,19 @@
 // What a frame costs the kit's software renderer: a busy battle-like frame
-// against a bare clear-and-present frame, and the time from start to the
-// first presented frame with the shipped data.
+// against a bare clear-and-present frame and against the memory floor (four
+// plain copies of a 640 x 480 32-bit screen, about what the busy frame's
+// pixels come to), the time from start to the first presented frame with the
+// shipped data, and the memory a start-up leaves resident.
 //
 // Prints Google Benchmark's table, then a summary in milliseconds of CPU
-// time per frame and their ratio.
+// time per frame and their ratios.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -154,6 +159,7 @@ void BusyFrame(int frame) {
 double bareMs = 0;
 double repeatedMs = 0;
 double busyMs = 0;
+double floorMs = 0;
 
 // Runs the frame over and over; `result` gets its mean CPU time.
 template <typename DrawFrame>
@@ -178,6 +184,21 @@ BENCHMARK(BM_RepeatedFrame);
 
 void BM_BusyFrame(benchmark::State& state) { MeasureFrames(state, busyMs, BusyFrame); }
 BENCHMARK(BM_BusyFrame);
+
+// The floor: four plain copies of a 640 x 480 32-bit screen, each into a
+// buffer of its own, as a frame that touched four screens of pixels would.
+void BM_FourScreenCopies(benchmark::State& state) {
+  constexpr std::size_t kScreenPixels = 640 * 480;
+  std::vector<std::uint32_t> from(kScreenPixels, 0x00336699u);
+  std::vector<std::vector<std::uint32_t>> to(4, std::vector<std::uint32_t>(kScreenPixels));
+  MeasureFrames(state, floorMs, [&](int frame) {
+    from[static_cast<std::size_t>(frame) % kScreenPixels] = static_cast<std::uint32_t>(frame);
+    for (auto& target : to) std::memcpy(target.data(), from.data(), kScreenPixels * sizeof(std::uint32_t));
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  });
+}
+BENCHMARK(BM_FourScreenCopies);
 
 double ProcessCpuMilliseconds() {
   timespec now{};
@@ -268,9 +289,34 @@ StartUpTimes MeasureStartUps() {
   return times;
 }
 
+// The peak resident memory of a fresh process that starts the game from the
+// loose files and presents its first frame, in megabytes (-1 on failure).
+double PeakResidentAfterStartUp() {
+  namespace fs = std::filesystem;
+  const fs::path build(VELMARIA_BUILD_DIR);
+  const fs::path looseFiles =
+      fs::is_directory(build / "game" / "file") ? build / "game" / "file" : build / "game-unpacked" / "file";
+  const fs::path scratch = fs::temp_directory_path() / ("velmaria-resident-" + std::to_string(::getpid()));
+  fs::create_directories(scratch);
+  fs::create_directory_symlink(looseFiles, scratch / "file");
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    MeasureStartUp(scratch);
+    _exit(0);
+  }
+  int status = 0;
+  rusage usage{};
+  const bool measured = child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
+                        WEXITSTATUS(status) == 0;
+  fs::remove_all(scratch);
+  return measured ? usage.ru_maxrss / 1024.0 : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const double residentMb = PeakResidentAfterStartUp();
   const StartUpTimes startUp = MeasureStartUps();
   SetUpKit();
   benchmark::Initialize(&argc, argv);
@@ -281,6 +327,8 @@ int main(int argc, char** argv) {
   std::printf("the same frame again:           %.3f ms CPU\n", repeatedMs);
   std::printf("busy frame:                     %.3f ms CPU\n", busyMs);
   if (bareMs > 0) std::printf("busy / bare:                    %.1f\n", busyMs / bareMs);
+  std::printf("floor (four 640 x 480 copies):  %.3f ms CPU\n", floorMs);
+  if (floorMs > 0) std::printf("busy / floor:                   %.2f\n", busyMs / floorMs);
   std::printf(
       "start to first presented frame: %.1f ms from file/, %.1f ms from file.dat"
       " (headless, shipped data, median of 5)\n",
@@ -289,5 +337,6 @@ int main(int argc, char** argv) {
               startUp.loose.gameThreadCpuMs, startUp.archive.gameThreadCpuMs);
   std::printf("  CPU of the whole process:     %.1f ms from file/, %.1f ms from file.dat\n",
               startUp.loose.processCpuMs, startUp.archive.processCpuMs);
+  std::printf("peak resident memory of a process after start-up: %.1f MB (from file/)\n", residentMb);
   return 0;
 }
