@@ -1,11 +1,13 @@
-// Loading pictures: PNG, JPEG and BMP through SDL_image, converted to true
-// colour before the colour key is applied (in a paletted picture the key
-// would otherwise catch the nearest palette colour).
+// Loading pictures: PNG, JPEG and BMP through SDL_image. The colour key is
+// applied to true colours (in a paletted picture the key would otherwise
+// catch the nearest palette colour): to every pixel of a true-colour
+// picture, to the palette of a paletted one, which stays one byte a pixel.
 #include "platform/graphics/image_store.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -29,7 +31,55 @@ int AddImage(std::unique_ptr<Bitmap> bitmap) {
   return static_cast<int>(Images().size());
 }
 
-// Decodes a picture file into 0xAARRGGBB pixels with the colour key applied.
+// The colours of a paletted picture exactly as converting the whole picture
+// to true colour would give them (its colour key and blend settings count),
+// with the kit's transparent colour applied. Empty when the picture uses an
+// index past its palette.
+std::vector<std::uint32_t> TrueColourPalette(SDL_Surface* decoded) {
+  const SDL_Palette* palette = decoded->format->palette;
+  const int colours = palette->ncolors;
+  for (int y = 0; y < decoded->h; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(decoded->pixels) + static_cast<std::size_t>(y) * decoded->pitch;
+    for (int x = 0; x < decoded->w; ++x) {
+      if (row[x] >= colours) return {};
+    }
+  }
+  // One pixel of every palette entry, converted as the whole picture would be.
+  SDL_Surface* swatch = SDL_CreateRGBSurfaceWithFormat(0, colours, 1, 8, SDL_PIXELFORMAT_INDEX8);
+  if (swatch == nullptr) return {};
+  SDL_SetSurfacePalette(swatch, decoded->format->palette);
+  Uint32 key = 0;
+  if (SDL_GetColorKey(decoded, &key) == 0) SDL_SetColorKey(swatch, SDL_TRUE, key);
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  SDL_GetSurfaceBlendMode(decoded, &blend);
+  SDL_SetSurfaceBlendMode(swatch, blend);
+  Uint8 alpha = 255;
+  SDL_GetSurfaceAlphaMod(decoded, &alpha);
+  SDL_SetSurfaceAlphaMod(swatch, alpha);
+  Uint8 r = 255, g = 255, b = 255;
+  SDL_GetSurfaceColorMod(decoded, &r, &g, &b);
+  SDL_SetSurfaceColorMod(swatch, r, g, b);
+  auto* entries = static_cast<std::uint8_t*>(swatch->pixels);
+  for (int i = 0; i < colours; ++i) entries[i] = static_cast<std::uint8_t>(i);
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(swatch, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(swatch);
+  if (converted == nullptr) return {};
+  std::vector<std::uint32_t> result(static_cast<std::size_t>(colours));
+  SDL_LockSurface(converted);
+  const auto* convertedRow = static_cast<const std::uint32_t*>(converted->pixels);
+  std::copy(convertedRow, convertedRow + colours, result.begin());
+  SDL_UnlockSurface(converted);
+  SDL_FreeSurface(converted);
+  return result;
+}
+
+// A colour with the kit's transparent colour made transparent.
+std::uint32_t ApplyKey(std::uint32_t pixel, std::uint32_t key) {
+  return (pixel & 0x00FFFFFFu) == key ? (pixel & 0x00FFFFFFu) : pixel;
+}
+
+// Decodes a picture file with the colour key applied: a paletted file keeps
+// its indices and palette, anything else becomes 0xAARRGGBB pixels.
 std::unique_ptr<Bitmap> DecodePicture(const char* path) {
   const auto bytes = ReadWholeDataFile(path);
   if (!bytes || bytes->empty()) {
@@ -42,24 +92,34 @@ std::unique_ptr<Bitmap> DecodePicture(const char* path) {
     LogLine("cannot decode picture " + DataPathToFileSystem(path) + ": " + IMG_GetError());
     return nullptr;
   }
+  const std::uint32_t key = Kit().settings.transparentColour & 0x00FFFFFFu;
+  auto bitmap = std::make_unique<Bitmap>();
+  bitmap->width = decoded->w;
+  bitmap->height = decoded->h;
+  if (decoded->format->format == SDL_PIXELFORMAT_INDEX8 && decoded->format->palette != nullptr) {
+    bitmap->palette = TrueColourPalette(decoded);
+    if (!bitmap->palette.empty()) {
+      for (std::uint32_t& colour : bitmap->palette) colour = ApplyKey(colour, key);
+      bitmap->indices.resize(static_cast<std::size_t>(decoded->w) * decoded->h);
+      for (int y = 0; y < decoded->h; ++y) {
+        const auto* row =
+            static_cast<const std::uint8_t*>(decoded->pixels) + static_cast<std::size_t>(y) * decoded->pitch;
+        std::copy(row, row + decoded->w, bitmap->indices.data() + static_cast<std::size_t>(y) * decoded->w);
+      }
+      SDL_FreeSurface(decoded);
+      return bitmap;
+    }
+  }
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(decoded);
   if (converted == nullptr) return nullptr;
-
-  auto bitmap = std::make_unique<Bitmap>();
-  bitmap->width = converted->w;
-  bitmap->height = converted->h;
   bitmap->pixels.resize(static_cast<std::size_t>(converted->w) * converted->h);
-  const std::uint32_t key = Kit().settings.transparentColour & 0x00FFFFFFu;
   SDL_LockSurface(converted);
   for (int y = 0; y < converted->h; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(converted->pixels) +
                                                              static_cast<std::size_t>(y) * converted->pitch);
     std::uint32_t* out = bitmap->pixels.data() + static_cast<std::size_t>(y) * converted->w;
-    for (int x = 0; x < converted->w; ++x) {
-      const std::uint32_t pixel = row[x];
-      out[x] = (pixel & 0x00FFFFFFu) == key ? (pixel & 0x00FFFFFFu) : pixel;
-    }
+    for (int x = 0; x < converted->w; ++x) out[x] = ApplyKey(row[x], key);
   }
   SDL_UnlockSurface(converted);
   SDL_FreeSurface(converted);
@@ -99,10 +159,18 @@ int LoadImageCells(const char* path, int total, int across, int down, int cellWi
     auto cell = std::make_unique<detail::Bitmap>();
     cell->width = cellWidth;
     cell->height = cellHeight;
-    cell->pixels.resize(static_cast<std::size_t>(cellWidth) * cellHeight);
-    for (int y = 0; y < cellHeight; ++y) {
-      const std::uint32_t* from = picture->pixels.data() + static_cast<std::size_t>(top + y) * picture->width + left;
-      std::copy(from, from + cellWidth, cell->pixels.data() + static_cast<std::size_t>(y) * cellWidth);
+    cell->palette = picture->palette;
+    auto cut = [&](const auto& from, auto& to) {
+      to.resize(static_cast<std::size_t>(cellWidth) * cellHeight);
+      for (int y = 0; y < cellHeight; ++y) {
+        const auto row = from.begin() + static_cast<std::ptrdiff_t>(top + y) * picture->width + left;
+        std::copy(row, row + cellWidth, to.begin() + static_cast<std::ptrdiff_t>(y) * cellWidth);
+      }
+    };
+    if (picture->Paletted()) {
+      cut(picture->indices, cell->indices);
+    } else {
+      cut(picture->pixels, cell->pixels);
     }
     handles[i] = detail::AddImage(std::move(cell));
   }

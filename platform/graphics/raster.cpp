@@ -19,6 +19,8 @@ struct Scratch {
   std::vector<std::uint32_t> tinted;
   std::vector<std::uint32_t> blended;
   std::vector<std::uint32_t> colourRow;
+  std::vector<std::uint32_t> expanded;
+  std::vector<std::uint32_t> palette;
   std::vector<int> columnMap;
 };
 Scratch& Rows() {
@@ -100,8 +102,7 @@ void BlendPerPixel(std::uint32_t* dst, const std::uint32_t* src, int count, std:
 }
 
 // Multiplies the colour channels by the style's brightness, keeping alpha.
-const std::uint32_t* Tint(const std::uint32_t* src, int count, const DrawStyle& style) {
-  std::uint32_t* out = Ensure(Rows().tinted, count);
+void TintTo(std::uint32_t* out, const std::uint32_t* src, int count, const DrawStyle& style) {
   const std::uint32_t br = static_cast<std::uint32_t>(style.brightnessR);
   const std::uint32_t bg = static_cast<std::uint32_t>(style.brightnessG);
   const std::uint32_t bb = static_cast<std::uint32_t>(style.brightnessB);
@@ -110,8 +111,84 @@ const std::uint32_t* Tint(const std::uint32_t* src, int count, const DrawStyle& 
     out[i] = (s & 0xFF000000u) | (Div255(((s >> 16) & 255) * br) << 16) | (Div255(((s >> 8) & 255) * bg) << 8) |
              Div255((s & 255) * bb);
   }
+}
+
+const std::uint32_t* Tint(const std::uint32_t* src, int count, const DrawStyle& style) {
+  std::uint32_t* out = Ensure(Rows().tinted, count);
+  TintTo(out, src, count, style);
   return out;
 }
+
+// out[i] = palette[indices[i]]: a row of pixel art in colour.
+VELMARIA_VECTOR_CLONES
+void Expand(std::uint32_t* __restrict out, const std::uint8_t* __restrict indices,
+            const std::uint32_t* __restrict palette, int count) {
+  for (int i = 0; i < count; ++i) out[i] = palette[indices[i]];
+}
+
+// out[i] = palette[row[columns[i]]]: one scaled row of pixel art.
+VELMARIA_VECTOR_CLONES
+void GatherPaletted(std::uint32_t* __restrict out, const std::uint8_t* __restrict row,
+                    const int* __restrict columns, const std::uint32_t* __restrict palette, int count) {
+  for (int i = 0; i < count; ++i) out[i] = palette[row[columns[i]]];
+}
+
+// Where one draw takes its colours from. A paletted picture's palette is
+// tinted once for the whole draw; a true-colour picture's spans are tinted
+// as they are read.
+class Source {
+ public:
+  Source(const Bitmap& bitmap, const DrawStyle& style) : bitmap_(bitmap), style_(style) {
+    if (bitmap.Paletted()) {
+      palette_ = bitmap.palette.data();
+      if (style.Tinted()) {
+        const int colours = static_cast<int>(bitmap.palette.size());
+        std::uint32_t* tinted = Ensure(Rows().palette, colours);
+        TintTo(tinted, palette_, colours, style);
+        palette_ = tinted;
+      }
+    }
+  }
+
+  // Pixels sx <= x < sx + count of row sy, in the draw's colours.
+  const std::uint32_t* Span(int sy, int sx, int count) const {
+    const std::size_t offset = static_cast<std::size_t>(sy) * static_cast<std::size_t>(bitmap_.width) +
+                               static_cast<std::size_t>(sx);
+    if (palette_ != nullptr) {
+      std::uint32_t* out = Ensure(Rows().expanded, count);
+      Expand(out, bitmap_.indices.data() + offset, palette_, count);
+      return out;
+    }
+    const std::uint32_t* span = bitmap_.pixels.data() + offset;
+    return style_.Tinted() ? Tint(span, count, style_) : span;
+  }
+
+  // Row sy sampled at the given columns into out, in the draw's colours.
+  void Gathered(std::uint32_t* out, int sy, const int* columns, int count) const {
+    const std::size_t offset = static_cast<std::size_t>(sy) * static_cast<std::size_t>(bitmap_.width);
+    if (palette_ != nullptr) {
+      GatherPaletted(out, bitmap_.indices.data() + offset, columns, palette_, count);
+      return;
+    }
+    Gather(out, bitmap_.pixels.data() + offset, columns, count);
+    if (style_.Tinted()) TintTo(out, out, count, style_);
+  }
+
+  // One pixel, in the draw's colours.
+  std::uint32_t Pixel(int x, int y) const {
+    const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap_.width) +
+                          static_cast<std::size_t>(x);
+    if (palette_ != nullptr) return palette_[bitmap_.indices[i]];
+    std::uint32_t pixel = bitmap_.pixels[i];
+    if (style_.Tinted()) TintTo(&pixel, &pixel, 1, style_);
+    return pixel;
+  }
+
+ private:
+  const Bitmap& bitmap_;
+  const DrawStyle& style_;
+  const std::uint32_t* palette_ = nullptr;
+};
 
 std::uint32_t TintColour(std::uint32_t colour, const DrawStyle& style) {
   if (!style.Tinted()) return colour;
@@ -149,35 +226,56 @@ void CompositeSpan(std::uint32_t* dst, const std::uint32_t* src, int count, Bitm
 
 }  // namespace
 
+std::size_t Bitmap::Bytes() const {
+  return pixels.capacity() * sizeof(std::uint32_t) + indices.capacity() + palette.capacity() * sizeof(std::uint32_t) +
+         runs.capacity() * sizeof(Run) + rowRuns.capacity() * sizeof(std::uint32_t);
+}
+
 void Bitmap::Analyse() {
   bool anyTransparent = false;
   bool anyPartial = false;
-  for (std::uint32_t p : pixels) {
+  auto classify = [&](std::uint32_t p) {
     const std::uint32_t a = p >> 24;
     if (a == 0) {
       anyTransparent = true;
     } else if (a != 255) {
       anyPartial = true;
-      break;
+    }
+  };
+  if (Paletted()) {
+    // Only the colours the picture uses count.
+    bool used[256] = {};
+    for (std::uint8_t index : indices) used[index] = true;
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+      if (used[i]) classify(palette[i]);
+    }
+  } else {
+    for (std::uint32_t p : pixels) {
+      classify(p);
+      if (anyPartial) break;
     }
   }
   alphaKind = anyPartial ? AlphaKind::Partial : anyTransparent ? AlphaKind::Keyed : AlphaKind::Opaque;
   runs.clear();
   rowRuns.clear();
-  if (alphaKind != AlphaKind::Keyed) return;
+  if (alphaKind != AlphaKind::Keyed) {
+    runs.shrink_to_fit();
+    rowRuns.shrink_to_fit();
+    return;
+  }
   rowRuns.reserve(static_cast<std::size_t>(height) + 1);
   for (int y = 0; y < height; ++y) {
     rowRuns.push_back(static_cast<std::uint32_t>(runs.size()));
-    const std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * width;
     int x = 0;
     while (x < width) {
-      while (x < width && (row[x] >> 24) == 0) ++x;
+      while (x < width && (At(x, y) >> 24) == 0) ++x;
       const int start = x;
-      while (x < width && (row[x] >> 24) != 0) ++x;
+      while (x < width && (At(x, y) >> 24) != 0) ++x;
       if (x > start) runs.push_back({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(x)});
     }
   }
   rowRuns.push_back(static_cast<std::uint32_t>(runs.size()));
+  runs.shrink_to_fit();
 }
 
 void FillSurface(Surface& surface, std::uint32_t colour) {
@@ -222,11 +320,10 @@ void BlitBitmap(Surface& surface, const Bitmap& bitmap, int x, int y, bool trans
   const int ya = std::max(y, 0);
   const int yb = std::min(y + bitmap.height, surface.height);
   if (xa >= xb || ya >= yb || style.alpha <= 0) return;
-  const bool tinted = style.Tinted();
+  const Source source(bitmap, style);
   const bool useRuns = transparent && bitmap.alphaKind == Bitmap::AlphaKind::Keyed && !bitmap.runs.empty();
   for (int dy = ya; dy < yb; ++dy) {
     const int sy = dy - y;
-    const std::uint32_t* source = bitmap.pixels.data() + static_cast<std::size_t>(sy) * bitmap.width;
     std::uint32_t* target = surface.pixels + static_cast<std::size_t>(dy) * surface.width;
     if (useRuns) {
       // Only the opaque runs of the row, each an opaque span.
@@ -234,15 +331,13 @@ void BlitBitmap(Surface& surface, const Bitmap& bitmap, int x, int y, bool trans
         const int start = std::max<int>(bitmap.runs[r].start + x, xa);
         const int end = std::min<int>(bitmap.runs[r].end + x, xb);
         if (start >= end) continue;
-        const std::uint32_t* span = source + (start - x);
-        if (tinted) span = Tint(span, end - start, style);
-        CompositeSpan(target + start, span, end - start, Bitmap::AlphaKind::Opaque, true, style.alpha);
+        CompositeSpan(target + start, source.Span(sy, start - x, end - start), end - start,
+                      Bitmap::AlphaKind::Opaque, true, style.alpha);
       }
       continue;
     }
-    const std::uint32_t* span = source + (xa - x);
-    if (tinted) span = Tint(span, xb - xa, style);
-    CompositeSpan(target + xa, span, xb - xa, bitmap.alphaKind, transparent, style.alpha);
+    CompositeSpan(target + xa, source.Span(sy, xa - x, xb - xa), xb - xa, bitmap.alphaKind, transparent,
+                  style.alpha);
   }
 }
 
@@ -271,17 +366,16 @@ void BlitBitmapScaled(Surface& surface, const Bitmap& bitmap, int x1, int y1, in
     if (mirrored) sx = bitmap.width - 1 - sx;
     columns[static_cast<std::size_t>(i)] = sx;
   }
+  const Source source(bitmap, style);
   std::uint32_t* gathered = Ensure(Rows().gathered, count);
   int gatheredRow = -1;
   for (int dy = ya; dy < yb; ++dy) {
     const int sy = static_cast<int>(((2LL * (dy - y1) + 1) * bitmap.height) / (2LL * height));
     if (sy != gatheredRow) {
-      const std::uint32_t* source = bitmap.pixels.data() + static_cast<std::size_t>(sy) * bitmap.width;
-      Gather(gathered, source, columns.data(), count);
+      source.Gathered(gathered, sy, columns.data(), count);
       gatheredRow = sy;
     }
-    const std::uint32_t* span = style.Tinted() ? Tint(gathered, count, style) : gathered;
-    CompositeSpan(surface.pixels + static_cast<std::size_t>(dy) * surface.width + xa, span, count,
+    CompositeSpan(surface.pixels + static_cast<std::size_t>(dy) * surface.width + xa, gathered, count,
                   bitmap.alphaKind, transparent, style.alpha);
   }
 }
@@ -312,6 +406,7 @@ void BlitBitmapRotated(Surface& surface, const Bitmap& bitmap, double centreX, d
   const int xb = static_cast<int>(std::clamp(std::ceil(centreX + extentX), 0.0, static_cast<double>(surface.width)));
   const int ya = static_cast<int>(std::clamp(std::floor(centreY - extentY), 0.0, static_cast<double>(surface.height)));
   const int yb = static_cast<int>(std::clamp(std::ceil(centreY + extentY), 0.0, static_cast<double>(surface.height)));
+  const Source source(bitmap, style);
   for (int dy = ya; dy < yb; ++dy) {
     for (int dx = xa; dx < xb; ++dx) {
       const double px = dx + 0.5 - centreX;
@@ -321,8 +416,7 @@ void BlitBitmapRotated(Surface& surface, const Bitmap& bitmap, double centreX, d
       if (ux < 0.0 || uy < 0.0 || ux >= bitmap.width || uy >= bitmap.height) continue;
       int sx = static_cast<int>(ux);
       if (mirrored) sx = bitmap.width - 1 - sx;
-      std::uint32_t pixel = bitmap.pixels[static_cast<std::size_t>(static_cast<int>(uy)) * bitmap.width + sx];
-      if (style.Tinted()) pixel = *Tint(&pixel, 1, style);
+      const std::uint32_t pixel = source.Pixel(sx, static_cast<int>(uy));
       CompositeSpan(surface.pixels + static_cast<std::size_t>(dy) * surface.width + dx, &pixel, 1,
                     bitmap.alphaKind, transparent, style.alpha);
     }

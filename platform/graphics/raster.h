@@ -8,8 +8,11 @@
 
 namespace kit::detail {
 
-// A picture in memory: 0xAARRGGBB, not premultiplied. Keyed and transparent
-// pixels have alpha 0 and keep their colour, so a picture drawn without
+// A picture in memory, in one of two forms. Pixel art (a paletted file) keeps
+// one byte a pixel, an index into its palette of at most 256 colours;
+// anything else (photographs, rendered text) keeps its 0xAARRGGBB pixels.
+// Colours are not premultiplied. Keyed and transparent pixels (palette
+// entries) have alpha 0 and keep their colour, so a picture drawn without
 // transparency shows them.
 struct Bitmap {
   enum class AlphaKind : std::uint8_t {
@@ -24,15 +27,25 @@ struct Bitmap {
 
   int width = 0;
   int height = 0;
-  std::vector<std::uint32_t> pixels;
+  std::vector<std::uint32_t> pixels;   // true colour: width * height pixels
+  std::vector<std::uint8_t> indices;   // paletted: width * height indices ...
+  std::vector<std::uint32_t> palette;  // ... into these colours
   AlphaKind alphaKind = AlphaKind::Opaque;
   // Keyed bitmaps: the opaque runs of row y are runs[rowRuns[y]] up to
   // runs[rowRuns[y + 1]].
   std::vector<Run> runs;
   std::vector<std::uint32_t> rowRuns;
 
-  // Classifies the alpha values and builds the runs; call after the pixels
-  // are final.
+  bool Paletted() const { return !palette.empty(); }
+  std::uint32_t At(int x, int y) const {
+    const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+    return Paletted() ? palette[indices[i]] : pixels[i];
+  }
+  // Bytes held by the pixels, the palette and the runs.
+  std::size_t Bytes() const;
+
+  // Classifies the alpha values of the pixels in use and builds the runs;
+  // call after the pixels are final.
   void Analyse();
 };
 
