@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,7 +52,7 @@ struct CachedText {
 
 struct FontStore {
   bool ttfReady = false;
-  bool fontFileResolved = false;
+  bool fontconfigStarted = false;
   std::map<std::string, std::pair<std::string, int>> fontFiles;  // face name -> file, index
   std::map<std::tuple<std::string, int, int, bool>, int> faceIndex;
   std::vector<Face> faces;
@@ -110,6 +114,7 @@ std::pair<std::string, int> FontFileFor(const std::string& faceName) {
   if (auto found = store.fontFiles.find(faceName); found != store.fontFiles.end()) return found->second;
   FontMatch match;
   if (FcInit()) {
+    store.fontconfigStarted = true;
     if (faceName.empty()) {
       match = MatchFont("monospace:lang=ja");
       if (!match.coversJapanese) match = MatchFont("sans-serif:lang=ja");
@@ -128,6 +133,39 @@ std::pair<std::string, int> FontFileFor(const std::string& faceName) {
   return result;
 }
 
+// A font file mapped into memory once for the whole process: every face
+// opened on it, at any size, in any kit started since, reads its glyphs from
+// the mapping, so drawing text never goes back to the file (a CJK font is
+// large, and a face reading through stdio seeks and reads it again and again).
+// Only the pages touched stay resident. Null when the file cannot be mapped.
+const std::pair<const void*, std::size_t>* MappedFontFile(const std::string& path) {
+  static std::map<std::string, std::pair<const void*, std::size_t>> mapped;
+  if (auto found = mapped.find(path); found != mapped.end()) return found->second.first != nullptr ? &found->second : nullptr;
+  std::pair<const void*, std::size_t> file{nullptr, 0};
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (descriptor >= 0 && fstat(descriptor, &status) == 0 && status.st_size > 0 && status.st_size < INT32_MAX) {
+    void* start = mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, descriptor, 0);
+    if (start != MAP_FAILED) {
+      // Glyphs are looked up here and there: read no pages around them.
+      madvise(start, static_cast<std::size_t>(status.st_size), MADV_RANDOM);
+      file = {start, static_cast<std::size_t>(status.st_size)};
+    }
+  }
+  if (descriptor >= 0) close(descriptor);
+  auto& entry = mapped[path] = file;
+  return entry.first != nullptr ? &entry : nullptr;
+}
+
+TTF_Font* OpenFontFile(const std::string& path, int size, int index) {
+  if (const auto* file = MappedFontFile(path)) {
+    if (SDL_RWops* stream = SDL_RWFromConstMem(file->first, static_cast<int>(file->second))) {
+      return TTF_OpenFontIndexRW(stream, 1, size, index);
+    }
+  }
+  return TTF_OpenFontIndex(path.c_str(), size, index);
+}
+
 int OpenFace(const std::string& faceName, int size, int edge, bool italic) {
   FontStore& store = Store();
   const auto key = std::make_tuple(faceName, size, edge, italic);
@@ -137,14 +175,14 @@ int OpenFace(const std::string& faceName, int size, int edge, bool italic) {
   if (file.empty()) return -1;
   Face face;
   face.edge = edge;
-  face.plain = TTF_OpenFontIndex(file.c_str(), size, index);
+  face.plain = OpenFontFile(file, size, index);
   if (face.plain == nullptr) {
     LogLine("cannot open font " + file + ": " + TTF_GetError());
     return -1;
   }
   if (italic) TTF_SetFontStyle(face.plain, TTF_STYLE_ITALIC);
   if (edge > 0) {
-    face.outline = TTF_OpenFontIndex(file.c_str(), size, index);
+    face.outline = OpenFontFile(file, size, index);
     if (face.outline != nullptr) {
       if (italic) TTF_SetFontStyle(face.outline, TTF_STYLE_ITALIC);
       TTF_SetFontOutline(face.outline, edge);
@@ -305,8 +343,10 @@ void ReleaseFonts() {
   store.defaultFont = 0;
   if (store.ttfReady) TTF_Quit();
   store.ttfReady = false;
-  if (!store.fontFiles.empty()) FcFini();
-  store.fontFiles.clear();
+  // The font files found stay known for the process (like their mappings),
+  // so a kit started again does not ask fontconfig again.
+  if (store.fontconfigStarted) FcFini();
+  store.fontconfigStarted = false;
 }
 
 }  // namespace detail
