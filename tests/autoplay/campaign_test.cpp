@@ -12,6 +12,7 @@
 #include "data/spell_data.h"
 #include "scenes/member.h"
 #include "tools/autoplay/campaign.h"
+#include "tools/autoplay/measures.h"
 
 namespace {
 
@@ -113,6 +114,28 @@ TEST_F(CompanionStrengthTest, TheStrongestFourOfTheRoster) {
     for (int index : c.roster) state_.roster.push_back(MakeMember(state_, index, false));
     EXPECT_EQ(StrongestFour(state_), c.party) << c.what;
   }
+}
+
+TEST_F(CompanionStrengthTest, WallPartiesTryTheBestAndTheBestWithoutEachOfItsCompanions) {
+  const int weak = Add([](CharactorData& c) { c.hp = 100; });
+  const int plain = Add(nullptr);
+  const int strong = Add([](CharactorData& c) { c.hp = 900; });
+  const int middle = Add([](CharactorData& c) { c.hp = 600; });
+  const int top = Add([](CharactorData& c) {
+    c.hp = 2000;
+    c.rarity = 5;
+  });
+  const std::vector<WallParty> parties = WallParties(state_, {weak, plain, strong, strong, middle, top});
+  const std::vector<std::array<int, kPartySize>> expected = {
+      {top, strong, strong, middle},   // best
+      {strong, strong, middle, plain},  // without the top one, which is also the party with no 5-star
+      {top, middle, plain, weak},       // without both copies of the strong one
+      {top, strong, strong, plain},     // without the middle one
+  };
+  ASSERT_EQ(parties.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(parties[i].party, expected[i]) << parties[i].what;
+  // Too few companions for a party: none to try.
+  EXPECT_TRUE(WallParties(state_, {weak, plain, strong}).empty());
 }
 
 TEST(DeriveSeedTest, NeighbouringBasesAndUsesGiveDifferentSeeds) {

@@ -4,7 +4,7 @@
 //
 //   velmaria_autoplay --data DIR [--party 0,1,2,3|strongest] [--stage 0..4|corridor|all]
 //                     [--sorties 40] [--seed 1] [--policy basic|smart|both]
-//   velmaria_autoplay --data DIR --campaign 20 [--seed 1]
+//   velmaria_autoplay --data DIR --campaign 20 [--seed 1] [--checks 20]
 //
 // DIR is a game folder holding file/ (for instance build/game). "strongest"
 // is the four strongest companions of the character table by the campaign's
@@ -12,15 +12,18 @@
 // every stage and policy uses seed + i; campaign c uses seed + c.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "battle/battle_main.h"
+#include "data/charactor_data.h"
 #include "platform/text/cp932.h"
 #include "scenes/member.h"
 #include "tools/autoplay/campaign.h"
 #include "tools/autoplay/game.h"
+#include "tools/autoplay/measures.h"
 #include "tools/autoplay/policy.h"
 #include "tools/autoplay/report.h"
 
@@ -37,6 +40,9 @@ struct Options {
   std::uint32_t seed = 1;
   std::vector<AutoplayPolicy> policies{AutoplayPolicy::kBasic, AutoplayPolicy::kSmart};
   int campaigns = 0;
+  // Sorties per party of the campaign report's walls and corridor figures
+  // (0: leave them out).
+  int checkSorties = 20;
   // The four strongest companions of the table, one of each.
   bool strongestParty = false;
 };
@@ -46,7 +52,7 @@ int Usage(const std::string& message) {
       stderr,
       "%s\nusage: velmaria_autoplay --data DIR [--party 0,1,2,3|strongest] [--stage 0..4|corridor|all]\n"
       "                         [--sorties 40] [--seed 1] [--policy basic|smart|both]\n"
-      "       velmaria_autoplay --data DIR --campaign 20 [--seed 1]\n",
+      "       velmaria_autoplay --data DIR --campaign 20 [--seed 1] [--checks 20]\n",
       message.c_str());
   return 2;
 }
@@ -121,39 +127,194 @@ void PrintSorties(AutoplayGame& game, const Options& options) {
   }
 }
 
+// Character names of a party, as UTF-8.
+std::string PartyNames(const GameState& state, const std::array<int, kPartySize>& party) {
+  std::string text;
+  for (int index : party) {
+    if (!text.empty()) text += ',';
+    const CharactorData* record = FindCharacter(state, index);
+    text += record == nullptr ? std::string("-") : kit::detail::Cp932ToUtf8(record->name);
+  }
+  return text;
+}
+
+// Clears over `sorties` sorties with seeds 1 on; what they pay is given back.
+int CountClears(AutoplayGame& game, int stage, const std::array<int, kPartySize>& party, AutoplayPolicy policy,
+                int sorties) {
+  GameState& state = game.State();
+  const int money = state.money;
+  int clears = 0;
+  for (int i = 1; i <= sorties; ++i) {
+    clears += game.RunSortie(stage, party, policy, static_cast<std::uint32_t>(i)).cleared ? 1 : 0;
+  }
+  state.money = money;
+  return clears;
+}
+
+std::vector<int> CorridorStreaks(AutoplayGame& game, const std::array<int, kPartySize>& party, int sorties,
+                                 std::uint32_t firstSeed) {
+  GameState& state = game.State();
+  const int record = state.bestStreak;
+  std::vector<int> streaks;
+  for (int i = 0; i < sorties; ++i) {
+    streaks.push_back(game
+                          .RunSortie(CBattleMain::kEndlessStage, party, AutoplayPolicy::kSmart,
+                                     firstSeed + static_cast<std::uint32_t>(i))
+                          .wins);
+  }
+  state.bestStreak = record;
+  return streaks;
+}
+
+std::string Percent(int part, int whole) { return whole == 0 ? "-" : std::to_string(100 * part / whole) + "%"; }
+
+void PrintDrawChances(const GameState& state) {
+  const std::vector<double> chances = DrawChances(state);
+  std::printf("\ndraw chance per companion (one draw)\n");
+  for (std::size_t i = 0; i < chances.size(); ++i) {
+    const CharactorData& record = *state.characters[i];
+    std::printf("  %2zu  %d star  %5.2f%%  %s\n", i, record.rarity, 100.0 * chances[i],
+                kit::detail::Cp932ToUtf8(record.name).c_str());
+  }
+  std::printf("every higher rarity at most as likely a draw as every lower one: %s\n",
+              RarerStarsAreRarerDraws(state, chances) ? "yes" : "NO");
+}
+
+// For every dungeon from the second on: parties made of what at least half
+// the campaigns own when they first clear it, each tried with both policies.
+void PrintWalls(AutoplayGame& game, const std::vector<CampaignResult>& campaigns, int sorties) {
+  GameState& state = game.State();
+  const int stages = game.StageCount();
+  std::printf("\nwalls: parties of the companions at least half the campaigns own at the first clear,\n"
+              "%d sorties each (seeds 1 to %d)\n",
+              sorties, sorties);
+  std::printf("dungeon  smart  basic  party                                   chosen as\n");
+  for (int stage = 1; stage < stages; ++stage) {
+    std::vector<std::vector<int>> rosters;
+    for (const CampaignResult& result : campaigns) {
+      rosters.push_back(result.rosterAtFirstClear[static_cast<std::size_t>(stage)]);
+    }
+    int halfOrBetter = 0;
+    for (const WallParty& wall : WallParties(state, CommonRoster(rosters))) {
+      const int smart = CountClears(game, stage, wall.party, AutoplayPolicy::kSmart, sorties);
+      const int basic = CountClears(game, stage, wall.party, AutoplayPolicy::kBasic, sorties);
+      halfOrBetter += 2 * smart >= sorties ? 1 : 0;
+      std::printf("%7d  %5s  %5s  %-38s  %s\n", stage, Percent(smart, sorties).c_str(),
+                  Percent(basic, sorties).c_str(), PartyNames(state, wall.party).c_str(), wall.what.c_str());
+      std::fflush(stdout);
+    }
+    std::printf("%7d  parties clearing it at least half the time: %d\n", stage, halfOrBetter);
+  }
+  // The basic attack alone: the new game's party on the first dungeon, the
+  // strongest four of the table on every later one.
+  std::vector<int> everyone;
+  for (int index = 0; index < static_cast<int>(state.characters.size()); ++index) everyone.push_back(index);
+  const std::array<int, kPartySize> strongest = StrongestFour(state, everyone);
+  const std::array<int, kPartySize> starting{0, 1, 2, 3};
+  std::printf("basic attack alone: the first dungeon with the new game's party %s;",
+              Percent(CountClears(game, 0, starting, AutoplayPolicy::kBasic, sorties), sorties).c_str());
+  std::printf(" the strongest four of the table (%s):", PartyNames(state, strongest).c_str());
+  for (int stage = 1; stage < stages; ++stage) {
+    std::printf(" %d %s", stage,
+                Percent(CountClears(game, stage, strongest, AutoplayPolicy::kBasic, sorties), sorties).c_str());
+  }
+  std::printf("\n");
+}
+
+void PrintCorridor(AutoplayGame& game, const std::vector<CampaignResult>& campaigns, std::uint32_t seed,
+                   int sorties) {
+  const GameState& state = game.State();
+  std::vector<int> everyone;
+  for (int index = 0; index < static_cast<int>(state.characters.size()); ++index) everyone.push_back(index);
+  const std::array<int, kPartySize> strongest = StrongestFour(state, everyone);
+  const std::vector<int> streaks = CorridorStreaks(game, strongest, sorties, 1);
+  std::vector<double> asDoubles(streaks.begin(), streaks.end());
+  std::printf("\ncorridor, smart player: the strongest four of the table (%s), %d sorties: median streak "
+              "%.1f, highest %d\n",
+              PartyNames(state, strongest).c_str(), sorties, Median(asDoubles),
+              streaks.empty() ? 0 : *std::max_element(streaks.begin(), streaks.end()));
+  std::printf("  fell within five waves, of the sorties that won at least:");
+  for (const StretchFall& fall : StretchFalls(streaks)) {
+    std::printf(" %d %.0f%% (of %d)", fall.wins, 100.0 * fall.fallShare, fall.reached);
+  }
+  std::printf("\n");
+  std::vector<double> finals;
+  int highest = 0;
+  for (std::size_t c = 0; c < campaigns.size(); ++c) {
+    const int wins = CorridorStreaks(game, campaigns[c].party, 1, seed + static_cast<std::uint32_t>(c)).front();
+    finals.push_back(wins);
+    highest = std::max(highest, wins);
+  }
+  std::printf("  the campaigns' final parties, one sortie each: median streak %.1f, highest %d\n",
+              Median(finals), highest);
+}
+
 void PrintCampaigns(AutoplayGame& game, const Options& options) {
   const int stages = game.StageCount();
   std::printf("%d campaigns from a new game, smart player, seeds %u to %u\n", options.campaigns, options.seed,
               options.seed + static_cast<std::uint32_t>(options.campaigns) - 1);
-  std::printf("seed        play time  sorties  draws   gold  party        first clear of each dungeon\n");
+  std::printf("(a person: %.1f s a command, %.2f s a key, animations at 60 fps, %.0f s of menus a sortie, "
+              "%.0f s a draw, %.0f s a party change)\n",
+              PersonTime{}.secondsPerCommand, PersonTime{}.secondsPerKey, PersonTime{}.secondsPerSortie,
+              PersonTime{}.secondsPerDraw, PersonTime{}.secondsPerPartyChange);
+  std::printf("seed        play time     person  sorties  draws  changes   gold  party        "
+              "first clear of each dungeon (person's time)\n");
   std::vector<std::vector<double>> firstClears(static_cast<std::size_t>(stages));
-  std::vector<double> playTimes, sorties, draws;
+  std::vector<std::vector<double>> personClears(static_cast<std::size_t>(stages));
+  std::vector<double> playTimes, personTimes, sorties, draws;
+  std::vector<CampaignResult> results;
   for (int c = 0; c < options.campaigns; ++c) {
     const std::uint32_t seed = options.seed + static_cast<std::uint32_t>(c);
     const CampaignResult result = RunCampaign(game, seed);
     std::string clears;
     for (int stage = 0; stage < stages; ++stage) {
-      const double frames = result.firstClear[static_cast<std::size_t>(stage)];
-      firstClears[static_cast<std::size_t>(stage)].push_back(frames);
+      const auto at = static_cast<std::size_t>(stage);
+      firstClears[at].push_back(result.firstClear[at]);
+      personClears[at].push_back(result.personFirstClear[at] * CampaignSettings::kFramesPerSecond);
       clears += ' ';
-      clears += PlayTimeText(frames);
+      clears += PlayTimeText(result.personFirstClear[at] * CampaignSettings::kFramesPerSecond);
     }
     playTimes.push_back(result.playTime);
+    personTimes.push_back(result.personTime * CampaignSettings::kFramesPerSecond);
     sorties.push_back(result.sorties);
     draws.push_back(result.draws);
-    std::printf("%-10u  %9s  %7d  %5d  %5d  %-11s %s\n", seed, PlayTimeText(result.playTime).c_str(),
-                result.sorties, result.draws, result.money, PartyText(result.party).c_str(), clears.c_str());
+    std::printf("%-10u  %9s  %9s  %7d  %5d  %7d  %5d  %-11s %s\n", seed, PlayTimeText(result.playTime).c_str(),
+                PlayTimeText(personTimes.back()).c_str(), result.sorties, result.draws, result.partyChanges,
+                result.money, PartyText(result.party).c_str(), clears.c_str());
     std::fflush(stdout);
+    results.push_back(result);
   }
-  std::printf("medians: play time %s, %.1f sorties, %.1f draws\n", PlayTimeText(Median(playTimes)).c_str(),
-              Median(sorties), Median(draws));
-  std::printf("dungeon  first clear (median)  campaigns that cleared it  name\n");
+  std::printf("medians: play time %s, person's time %s, %.1f sorties, %.1f draws\n",
+              PlayTimeText(Median(playTimes)).c_str(), PlayTimeText(Median(personTimes)).c_str(), Median(sorties),
+              Median(draws));
+  std::printf("dungeon  first clear (median)  person's time  campaigns that cleared it  name\n");
   for (int stage = 0; stage < stages; ++stage) {
-    const auto& times = firstClears[static_cast<std::size_t>(stage)];
+    const auto at = static_cast<std::size_t>(stage);
     int cleared = 0;
-    for (double frames : times) cleared += frames != CampaignResult::kNever ? 1 : 0;
-    std::printf("%7d  %20s  %14d of %-8d  %s\n", stage, PlayTimeText(Median(times)).c_str(), cleared,
-                static_cast<int>(times.size()), game.StageName(stage).c_str());
+    for (double frames : firstClears[at]) cleared += frames != CampaignResult::kNever ? 1 : 0;
+    std::printf("%7d  %20s  %13s  %14d of %-8d  %s\n", stage, PlayTimeText(Median(firstClears[at])).c_str(),
+                PlayTimeText(Median(personClears[at])).c_str(), cleared, static_cast<int>(firstClears[at].size()),
+                game.StageName(stage).c_str());
+  }
+  // The spread of the last dungeon's first clear: a campaign that never
+  // cleared it counts as never.
+  if (stages > 0) {
+    const auto last = static_cast<std::size_t>(stages - 1);
+    for (const auto& [what, times] : {std::make_pair("clock", firstClears[last]),
+                                      std::make_pair("person's time", personClears[last])}) {
+      const double fastest = *std::min_element(times.begin(), times.end());
+      const double slowest = *std::max_element(times.begin(), times.end());
+      const double median = Median(times);
+      std::printf("spread of the last dungeon's first clear (%s): fastest %s, median %s, slowest %s, "
+                  "slowest / median %.2f\n",
+                  what, PlayTimeText(fastest).c_str(), PlayTimeText(median).c_str(), PlayTimeText(slowest).c_str(),
+                  median > 0.0 ? slowest / median : 0.0);
+    }
+  }
+  PrintDrawChances(game.State());
+  if (options.checkSorties > 0) {
+    PrintWalls(game, results, options.checkSorties);
+    PrintCorridor(game, results, options.seed, options.checkSorties);
   }
 }
 
@@ -203,6 +364,9 @@ int main(int argc, char** argv) {
       } else {
         return Usage("--policy wants basic, smart or both");
       }
+    } else if (argument == "--checks") {
+      if (!ParseCount(value, 100000, number)) return Usage("--checks wants a count of 0 or more");
+      options.checkSorties = static_cast<int>(number);
     } else if (argument == "--campaign") {
       if (!ParseCount(value, 100000, number) || number < 1)
         return Usage("--campaign wants a count of 1 or more");

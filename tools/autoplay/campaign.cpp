@@ -83,11 +83,21 @@ double CompanionStrength(const GameState& state, int charaIndex) {
   return (perTurn + heals) * std::max(0, me.maxHp) * guard;
 }
 
+double PersonTime::SortieSeconds(const SortieResult& sortie) const {
+  const double waiting = static_cast<double>(sortie.frames - std::min(sortie.entryFrames, sortie.frames));
+  return waiting / CampaignSettings::kFramesPerSecond + secondsPerCommand * sortie.commands +
+         secondsPerKey * sortie.keyPresses;
+}
+
 std::array<int, kPartySize> StrongestFour(const GameState& state) {
+  std::vector<int> owned;
+  for (const CMember& member : state.roster) owned.push_back(member.charaIndex);
+  return StrongestFour(state, owned);
+}
+
+std::array<int, kPartySize> StrongestFour(const GameState& state, const std::vector<int>& charaIndices) {
   std::vector<std::pair<double, int>> ranked;
-  for (const CMember& member : state.roster) {
-    ranked.emplace_back(CompanionStrength(state, member.charaIndex), member.charaIndex);
-  }
+  for (int charaIndex : charaIndices) ranked.emplace_back(CompanionStrength(state, charaIndex), charaIndex);
   std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first > b.first;
     return a.second < b.second;
@@ -105,11 +115,14 @@ std::uint32_t DeriveSeed(std::uint32_t base, std::uint32_t use) {
   return static_cast<std::uint32_t>(z ^ (z >> 31));
 }
 
-CampaignResult RunCampaign(AutoplayGame& game, std::uint32_t seed, const CampaignSettings& settings) {
+CampaignResult RunCampaign(AutoplayGame& game, std::uint32_t seed, const CampaignSettings& settings,
+                           const PersonTime& person) {
   GameState& state = game.State();
   const int stages = game.StageCount();
   CampaignResult result;
   result.firstClear.assign(static_cast<std::size_t>(stages), CampaignResult::kNever);
+  result.personFirstClear.assign(static_cast<std::size_t>(stages), CampaignResult::kNever);
+  result.rosterAtFirstClear.assign(static_cast<std::size_t>(stages), {});
   if (stages == 0 || state.characters.size() < static_cast<std::size_t>(kPartySize)) return result;
 
   // A new game.
@@ -147,11 +160,14 @@ CampaignResult RunCampaign(AutoplayGame& game, std::uint32_t seed, const Campaig
       kit::testing::SetRandomSeed(DeriveSeed(seed, step++));
       if (!game.RecruitOnce()) break;
       result.playTime += settings.framesPerDraw;
+      result.personTime += person.secondsPerDraw;
       ++result.draws;
     }
     const std::array<int, kPartySize> party = StrongestFour(state);
     if (party != state.party) {
       state.party = party;
+      result.personTime += person.secondsPerPartyChange;
+      ++result.partyChanges;
       for (CMember& member : state.roster) member.inParty = false;
       for (int charaIndex : party) {
         for (CMember& member : state.roster) {
@@ -181,10 +197,20 @@ CampaignResult RunCampaign(AutoplayGame& game, std::uint32_t seed, const Campaig
     const SortieResult sortie =
         game.RunSortie(stage, state.party, AutoplayPolicy::kSmart, DeriveSeed(seed, step++));
     result.playTime += static_cast<double>(sortie.frames) + settings.framesPerSortieVisit;
+    result.personTime += person.SortieSeconds(sortie) + person.secondsPerSortie;
     ++result.sorties;
-    double& first = result.firstClear[static_cast<std::size_t>(stage)];
-    if (sortie.cleared && first == CampaignResult::kNever) first = result.playTime;
+    const auto at = static_cast<std::size_t>(stage);
+    if (sortie.cleared && result.firstClear[at] == CampaignResult::kNever) {
+      result.firstClear[at] = result.playTime;
+      result.personFirstClear[at] = result.personTime;
+      for (const CMember& member : state.roster) result.rosterAtFirstClear[at].push_back(member.charaIndex);
+    }
     if (sortie.cleared && stage == stages - 1) break;
+  }
+  // A dungeon never cleared is judged against what the campaign ended with.
+  for (auto& roster : result.rosterAtFirstClear) {
+    if (!roster.empty()) continue;
+    for (const CMember& member : state.roster) roster.push_back(member.charaIndex);
   }
   result.money = state.money;
   result.party = state.party;

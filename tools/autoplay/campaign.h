@@ -15,7 +15,9 @@
 //   never enters the corridor, which pays nothing.
 // Play time counts every battle frame, lost sorties too, plus 10 seconds of
 // menus for every sortie and 3 seconds for every recruitment draw. The
-// campaign ends when the last dungeon is cleared or after six hours.
+// campaign ends when the last dungeon is cleared or after six hours of it.
+// Beside that clock it keeps a person's time, which the auto-player's
+// one-key-a-frame command entry would flatter (PersonTime below).
 #pragma once
 
 #include <array>
@@ -35,14 +37,37 @@ struct CampaignSettings {
   int trialSorties = 8;
 };
 
+// A person at normal speed: a moment's thought for every command, a quarter
+// of a second for every key, the battle's animations at 60 frames a second,
+// and the home screens' menus around every sortie, draw and party change.
+struct PersonTime {
+  double secondsPerCommand = 0.6;
+  double secondsPerKey = 0.25;
+  double secondsPerSortie = 10.0;
+  double secondsPerDraw = 5.0;
+  double secondsPerPartyChange = 30.0;
+
+  // The battle frames of a sortie with the command entry's frames replaced
+  // by the person's thought and key presses, in seconds (the menus around
+  // the sortie not counted).
+  double SortieSeconds(const SortieResult& sortie) const;
+};
+
 struct CampaignResult {
   static constexpr double kNever = std::numeric_limits<double>::infinity();
   // Play time (frames) at the end of the sortie that first cleared each
   // dungeon; kNever for one never cleared.
   std::vector<double> firstClear;
   double playTime = 0.0;
+  // The same for a person (PersonTime), in seconds.
+  std::vector<double> personFirstClear;
+  double personTime = 0.0;
   int sorties = 0;
   int draws = 0;
+  int partyChanges = 0;
+  // The roster's character indices (one per copy) when each dungeon was
+  // first cleared; the last roster for one never cleared.
+  std::vector<std::vector<int>> rosterAtFirstClear;
   int money = 0;
   std::array<int, kPartySize> party{};
 };
@@ -57,10 +82,13 @@ double CompanionStrength(const GameState& state, int charaIndex);
 // The four strongest roster entries' character indices, strongest first
 // (ties to the lower index). Fewer than four entries leave -1 in the rest.
 std::array<int, kPartySize> StrongestFour(const GameState& state);
+// The same from a list of character indices (one per copy owned).
+std::array<int, kPartySize> StrongestFour(const GameState& state, const std::vector<int>& charaIndices);
 
 // Plays one campaign from a new game with the random numbers derived from
 // `seed`.
-CampaignResult RunCampaign(AutoplayGame& game, std::uint32_t seed, const CampaignSettings& settings = {});
+CampaignResult RunCampaign(AutoplayGame& game, std::uint32_t seed, const CampaignSettings& settings = {},
+                           const PersonTime& person = {});
 
 // A seed for the n-th use of a base seed, spread so that nearby bases and
 // uses give unrelated random sequences.

@@ -65,9 +65,10 @@ std::string AutoplayGame::StageName(int stageIndex) const {
   return kit::detail::Cp932ToUtf8(state_.stageTable[static_cast<std::size_t>(stageIndex)]->name);
 }
 
-void AutoplayGame::Frame(int key) {
-  keys_.Press(key);
+int AutoplayGame::Frame(int key) {
+  const int pressed = keys_.Press(key);
   RunFrame(state_, scenes_);
+  return pressed;
 }
 
 SortieResult AutoplayGame::RunSortie(int stageIndex, const std::array<int, kPartySize>& party,
@@ -107,6 +108,7 @@ SortieResult AutoplayGame::RunSortie(int stageIndex, const std::array<int, kPart
       if (decidedFor != battle.commandIndex) {
         command = ChooseCommand(policy, battle, state_, battle.commandIndex);
         decidedFor = battle.commandIndex;
+        ++result.commands;
       }
       if (unchangedFrames == kStuckFrames) command = ChooseCommand(AutoplayPolicy::kBasic, battle, state_, 0);
       if (unchangedFrames > 4 * kStuckFrames) {
@@ -114,11 +116,12 @@ SortieResult AutoplayGame::RunSortie(int stageIndex, const std::array<int, kPart
         break;
       }
       key = NextCommandKey(battle, command);
+      ++result.entryFrames;
     } else {
       decidedFor = -1;
       unchangedFrames = 0;
     }
-    Frame(key);
+    if (Frame(key) != 0 && entering) ++result.keyPresses;
     ++result.frames;
   }
   keys_.ReleaseAll();

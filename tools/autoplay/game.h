@@ -29,6 +29,12 @@ struct SortieResult {
   int waveCount = 0;         // waves of the stage; 0 for the corridor
   std::uint64_t frames = 0;  // battle frames, from the first to the hand-back
   bool stalled = false;      // still running at the frame limit, or stuck in a menu
+  // The player's share of those frames: the commands entered, the keys
+  // pressed for them, and the frames the command entry was waiting on a key
+  // (one a frame here; a person takes longer, see PersonSeconds).
+  int commands = 0;
+  int keyPresses = 0;
+  std::uint64_t entryFrames = 0;
 };
 
 class AutoplayGame {
@@ -69,8 +75,9 @@ class AutoplayGame {
   static constexpr std::uint64_t kDefaultFrameLimit = 60ull * 60 * 60 * 10;
 
  private:
-  // One frame of the frame loop with this key (0: none) going down.
-  void Frame(int key);
+  // One frame of the frame loop with this key (0: none) going down; returns
+  // the key that went down.
+  int Frame(int key);
 
   GameState state_;
   std::unique_ptr<CBattleMain> battle_;

@@ -55,10 +55,11 @@ int NextCommandKey(const CBattleMain& battle, const BattleCommand& command) {
   return 0;
 }
 
-void KeyPresser::Press(int key) {
+int KeyPresser::Press(int key) {
   if (key == lastKey_) key = 0;  // up for a frame, so that it goes down anew
   for (int other : kBattleKeys) kit::testing::SetKeyDown(other, other == key);
   lastKey_ = key;
+  return key;
 }
 
 void KeyPresser::ReleaseAll() { Press(0); }

@@ -19,8 +19,9 @@ int NextCommandKey(const CBattleMain& battle, const BattleCommand& command);
 class KeyPresser {
  public:
   // Puts `key` (0: none) down for the coming frame and every other key of
-  // the battle up.
-  void Press(int key);
+  // the battle up. Returns the key that went down (0 when `key` was down in
+  // the last frame and has to be let up first).
+  int Press(int key);
   // Lets every key up.
   void ReleaseAll();
 
