@@ -188,7 +188,7 @@ void PrintWalls(AutoplayGame& game, const std::vector<CampaignResult>& campaigns
   std::printf("\nwalls: parties of the companions at least half the campaigns own at the first clear,\n"
               "%d sorties each (seeds 1 to %d)\n",
               sorties, sorties);
-  std::printf("dungeon  smart  basic  party                                   chosen as\n");
+  std::printf("dungeon  smart  basic  chosen as              party\n");
   for (int stage = 1; stage < stages; ++stage) {
     std::vector<std::vector<int>> rosters;
     for (const CampaignResult& result : campaigns) {
@@ -199,8 +199,9 @@ void PrintWalls(AutoplayGame& game, const std::vector<CampaignResult>& campaigns
       const int smart = CountClears(game, stage, wall.party, AutoplayPolicy::kSmart, sorties);
       const int basic = CountClears(game, stage, wall.party, AutoplayPolicy::kBasic, sorties);
       halfOrBetter += 2 * smart >= sorties ? 1 : 0;
-      std::printf("%7d  %5s  %5s  %-38s  %s\n", stage, Percent(smart, sorties).c_str(),
-                  Percent(basic, sorties).c_str(), PartyNames(state, wall.party).c_str(), wall.what.c_str());
+      // The names last: their width in a terminal is not their length in bytes.
+      std::printf("%7d  %5s  %5s  %-21s  %s\n", stage, Percent(smart, sorties).c_str(),
+                  Percent(basic, sorties).c_str(), wall.what.c_str(), PartyNames(state, wall.party).c_str());
       std::fflush(stdout);
     }
     std::printf("%7d  parties clearing it at least half the time: %d\n", stage, halfOrBetter);
