@@ -30,12 +30,21 @@ constexpr int kDefaultEdgeSize = 1;
 constexpr std::size_t kTextCacheSoftLimit = 2048;
 constexpr std::uint64_t kTextKeepFrames = 600;
 
-// One opened face at one size and edge. Fonts with an edge keep a second
-// TTF_Font with the outline set: switching a font's outline back and forth
-// would flush its glyph cache every time.
+// One opened font file (face index, style and outline width) shared by every
+// size drawn with it: each opened face of a CJK font holds megabytes of
+// tables, so sizes take turns on one face instead of opening their own.
+struct SharedFont {
+  TTF_Font* font = nullptr;
+  int size = 0;  // the size it is set to now
+};
+
+// One face at one size and edge: the shared fonts it draws with. Fonts with
+// an edge use a second shared font with the outline set (switching a font's
+// outline back and forth would flush its glyph cache every time).
 struct Face {
-  TTF_Font* plain = nullptr;
-  TTF_Font* outline = nullptr;
+  int plain = -1;    // index into sharedFonts
+  int outline = -1;  // the same, or -1 without an edge
+  int size = 0;
   int edge = 0;
   int topGap = 0;  // rows above the tallest glyphs that the text position skips
 };
@@ -55,7 +64,12 @@ struct FontStore {
   bool fontconfigStarted = false;
   std::map<std::string, std::pair<std::string, int>> fontFiles;  // face name -> file, index
   std::map<std::tuple<std::string, int, int, bool>, int> faceIndex;
+  std::map<std::tuple<std::string, int, int, bool>, int> sharedFontIndex;  // file, index, edge, italic
+  std::vector<SharedFont> sharedFonts;
   std::vector<Face> faces;
+  // Widths of measured texts by face and text, as measuring at another size
+  // in between would load the glyphs again.
+  std::unordered_map<std::string, int> widths;
   std::vector<FontEntry> fonts;  // handle h is entry h - 1
   int defaultFont = 0;           // handle of the default font, 0 until made
   std::unordered_map<std::string, CachedText> texts;
@@ -166,6 +180,29 @@ TTF_Font* OpenFontFile(const std::string& path, int size, int index) {
   return TTF_OpenFontIndex(path.c_str(), size, index);
 }
 
+// The shared font for a file, style and outline, opened on first use; -1
+// when it cannot be opened.
+int SharedFontFor(const std::string& file, int index, int edge, bool italic, int size) {
+  FontStore& store = Store();
+  const auto key = std::make_tuple(file, index, edge, italic);
+  if (auto found = store.sharedFontIndex.find(key); found != store.sharedFontIndex.end()) return found->second;
+  TTF_Font* font = OpenFontFile(file, size, index);
+  if (font == nullptr) return -1;
+  if (italic) TTF_SetFontStyle(font, TTF_STYLE_ITALIC);
+  if (edge > 0) TTF_SetFontOutline(font, edge);
+  store.sharedFonts.push_back({font, size});
+  const int shared = static_cast<int>(store.sharedFonts.size()) - 1;
+  store.sharedFontIndex[key] = shared;
+  return shared;
+}
+
+// The shared font, set to the face's size.
+TTF_Font* Sized(int shared, int size) {
+  SharedFont& font = Store().sharedFonts[static_cast<std::size_t>(shared)];
+  if (font.size != size && TTF_SetFontSize(font.font, size) == 0) font.size = size;
+  return font.font;
+}
+
 int OpenFace(const std::string& faceName, int size, int edge, bool italic) {
   FontStore& store = Store();
   const auto key = std::make_tuple(faceName, size, edge, italic);
@@ -174,25 +211,20 @@ int OpenFace(const std::string& faceName, int size, int edge, bool italic) {
   const auto [file, index] = FontFileFor(faceName);
   if (file.empty()) return -1;
   Face face;
+  face.size = size;
   face.edge = edge;
-  face.plain = OpenFontFile(file, size, index);
-  if (face.plain == nullptr) {
+  face.plain = SharedFontFor(file, index, 0, italic, size);
+  if (face.plain < 0) {
     LogLine("cannot open font " + file + ": " + TTF_GetError());
     return -1;
   }
-  if (italic) TTF_SetFontStyle(face.plain, TTF_STYLE_ITALIC);
-  if (edge > 0) {
-    face.outline = OpenFontFile(file, size, index);
-    if (face.outline != nullptr) {
-      if (italic) TTF_SetFontStyle(face.outline, TTF_STYLE_ITALIC);
-      TTF_SetFontOutline(face.outline, edge);
-    }
-  }
+  if (edge > 0) face.outline = SharedFontFor(file, index, edge, italic, size);
   // The font's ascent leaves room above the tallest glyphs; a text's position
   // is the top of the glyphs, as a size-22 font fills a 22-pixel line.
+  TTF_Font* plain = Sized(face.plain, size);
   int minX, maxX, minY, maxY, advance;
-  if (TTF_GlyphMetrics32(face.plain, 0x56FD, &minX, &maxX, &minY, &maxY, &advance) == 0) {
-    face.topGap = std::max(0, TTF_FontAscent(face.plain) - maxY - 1);
+  if (TTF_GlyphMetrics32(plain, 0x56FD, &minX, &maxX, &minY, &maxY, &advance) == 0) {
+    face.topGap = std::max(0, TTF_FontAscent(plain) - maxY - 1);
   }
   store.faces.push_back(face);
   const int indexOfFace = static_cast<int>(store.faces.size()) - 1;
@@ -262,19 +294,20 @@ void Over(Bitmap& bottom, const Bitmap& top, int left, int upper) {
 TextImage Render(const Face& face, const std::string& utf8, std::uint32_t colour, std::uint32_t edgeColour) {
   TextImage image;
   if (utf8.empty()) return image;  // SDL_ttf refuses empty strings
+  TTF_Font* plainFont = Sized(face.plain, face.size);
   int width = 0, height = 0;
-  if (TTF_SizeUTF8(face.plain, utf8.c_str(), &width, &height) == 0) image.width = width;
+  if (TTF_SizeUTF8(plainFont, utf8.c_str(), &width, &height) == 0) image.width = width;
   const SDL_Color fill{static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8),
                       static_cast<Uint8>(colour), 255};
-  SDL_Surface* plain = TTF_RenderUTF8_Blended(face.plain, utf8.c_str(), fill);
+  SDL_Surface* plain = TTF_RenderUTF8_Blended(plainFont, utf8.c_str(), fill);
   if (plain == nullptr) return image;
   Bitmap text = SurfaceToBitmap(plain);
   SDL_FreeSurface(plain);
   image.offsetY = -face.topGap;
-  if (face.outline != nullptr && face.edge > 0) {
+  if (face.outline >= 0 && face.edge > 0) {
     const SDL_Color edge{static_cast<Uint8>(edgeColour >> 16), static_cast<Uint8>(edgeColour >> 8),
                         static_cast<Uint8>(edgeColour), 255};
-    SDL_Surface* outline = TTF_RenderUTF8_Blended(face.outline, utf8.c_str(), edge);
+    SDL_Surface* outline = TTF_RenderUTF8_Blended(Sized(face.outline, face.size), utf8.c_str(), edge);
     if (outline != nullptr) {
       Bitmap edged = SurfaceToBitmap(outline);
       SDL_FreeSurface(outline);
@@ -298,7 +331,7 @@ const TextImage* RenderText(int font, std::string_view cp932, std::uint32_t colo
   const Face* face = FaceOf(font);
   if (face == nullptr) return nullptr;
   const int faceNumber = static_cast<int>(face - store.faces.data());
-  if (face->outline == nullptr) edgeColour = 0;
+  if (face->outline < 0) edgeColour = 0;
   std::string& key = store.keyScratch;
   key.clear();
   key.append(reinterpret_cast<const char*>(&faceNumber), sizeof faceNumber);
@@ -318,8 +351,16 @@ const TextImage* RenderText(int font, std::string_view cp932, std::uint32_t colo
 int MeasureTextWidth(int font, std::string_view cp932) {
   const Face* face = FaceOf(font);
   if (face == nullptr || cp932.empty()) return 0;
+  FontStore& store = Store();
+  const int faceNumber = static_cast<int>(face - store.faces.data());
+  std::string& key = store.keyScratch;
+  key.assign(reinterpret_cast<const char*>(&faceNumber), sizeof faceNumber);
+  key.append(cp932);
+  if (auto found = store.widths.find(key); found != store.widths.end()) return found->second;
   int width = 0, height = 0;
-  if (TTF_SizeUTF8(face->plain, Cp932ToUtf8(cp932).c_str(), &width, &height) != 0) return 0;
+  if (TTF_SizeUTF8(Sized(face->plain, face->size), Cp932ToUtf8(cp932).c_str(), &width, &height) != 0) width = 0;
+  if (store.widths.size() >= kTextCacheSoftLimit) store.widths.clear();
+  store.widths.emplace(key, width);
   return width;
 }
 
@@ -333,10 +374,10 @@ void EvictUnusedText() {
 void ReleaseFonts() {
   FontStore& store = Store();
   store.texts.clear();
-  for (Face& face : store.faces) {
-    if (face.plain != nullptr) TTF_CloseFont(face.plain);
-    if (face.outline != nullptr) TTF_CloseFont(face.outline);
-  }
+  store.widths.clear();
+  for (SharedFont& font : store.sharedFonts) TTF_CloseFont(font.font);
+  store.sharedFonts.clear();
+  store.sharedFontIndex.clear();
   store.faces.clear();
   store.faceIndex.clear();
   store.fonts.clear();
