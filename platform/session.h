@@ -30,6 +30,11 @@ struct Session {
   std::chrono::steady_clock::time_point nextFrameDue{};
   FastForward fastForward;
   bool frameNotShown = false;  // a frame was drawn while fast forward skipped it
+  // The back buffer as last shown in the window at scale 1, and the window
+  // size then: a frame that changed a few rows sends only those.
+  std::vector<std::uint32_t> shownPixels;
+  int shownWindowWidth = 0;
+  int shownWindowHeight = 0;
   int screenshotSound = 0;     // loaded on the first screenshot
   // Keys (by DirectInput code, pads' included), mouse and pad buttons
   // pressed since the last message pump: a tap shorter than a frame still

@@ -9,8 +9,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/audio/audio_device.h"
 #include "platform/text/cp932.h"
@@ -154,14 +156,64 @@ void HandleEvent(const SDL_Event& event) {
   }
 }
 
+namespace {
+
+// The rows first <= y < last where the back buffer differs from what the
+// window shows; first == last when none does.
+std::pair<int, int> ChangedRows(const std::vector<std::uint32_t>& shown, const Surface& buffer) {
+  const auto width = static_cast<std::size_t>(buffer.width);
+  auto rowDiffers = [&](int y) {
+    const std::size_t start = static_cast<std::size_t>(y) * width;
+    return std::memcmp(shown.data() + start, buffer.pixels + start, width * sizeof(std::uint32_t)) != 0;
+  };
+  int first = 0;
+  while (first < buffer.height && !rowDiffers(first)) ++first;
+  if (first == buffer.height) return {first, first};
+  int last = buffer.height;
+  while (last > first && !rowDiffers(last - 1)) --last;
+  return {first, last};
+}
+
+}  // namespace
+
 void ShowBackBuffer() {
   Session& session = CurrentSession();
   if (session.window == nullptr || session.backBufferView == nullptr) return;
   SDL_Surface* windowSurface = SDL_GetWindowSurface(session.window);
   if (windowSurface == nullptr) return;
+  const Surface& buffer = Frame().BackBuffer();
+  const std::size_t bufferPixels = static_cast<std::size_t>(buffer.width) * static_cast<std::size_t>(buffer.height);
+  const ScaledView view = FitBackBuffer(windowSurface->w, windowSurface->h, buffer.width, buffer.height);
+  // At scale 1 the window holds the back buffer's rows one for one: when the
+  // window shows the last frame still, only the band of rows that changed
+  // goes to it (none at all when nothing did).
+  const bool sameWindow = windowSurface->w == session.shownWindowWidth &&
+                          windowSurface->h == session.shownWindowHeight && session.shownPixels.size() == bufferPixels;
+  if (view.scale == 1 && sameWindow && !session.exposed) {
+    const auto [first, last] = ChangedRows(session.shownPixels, buffer);
+    if (first == last) return;
+    if (last - first <= buffer.height / 2) {
+      SDL_Rect from{0, first, buffer.width, last - first};
+      SDL_Rect to{view.x, view.y + first, buffer.width, last - first};
+      SDL_BlitSurface(session.backBufferView, &from, windowSurface, &to);
+      SDL_UpdateWindowSurfaceRects(session.window, &to, 1);
+      const std::size_t start = static_cast<std::size_t>(first) * static_cast<std::size_t>(buffer.width);
+      std::memcpy(session.shownPixels.data() + start, buffer.pixels + start,
+                  static_cast<std::size_t>(last - first) * static_cast<std::size_t>(buffer.width) *
+                      sizeof(std::uint32_t));
+      return;
+    }
+  }
   CopyScaled(session.backBufferView, windowSurface);
   SDL_UpdateWindowSurface(session.window);
   session.exposed = false;
+  if (view.scale == 1) {
+    session.shownPixels.assign(buffer.pixels, buffer.pixels + bufferPixels);
+    session.shownWindowWidth = windowSurface->w;
+    session.shownWindowHeight = windowSurface->h;
+  } else {
+    session.shownPixels.clear();
+  }
 }
 
 }  // namespace detail

@@ -145,6 +145,40 @@ TEST_F(WindowPresentationTest, ResizedWindowShowsTheSameFrameAtTwiceItsSizeCentr
   }
 }
 
+// Frames that change a few rows send only those rows; what the window shows
+// is the whole frame all the same, whether few or most rows changed, at
+// scale 1 and scaled.
+TEST_F(WindowPresentationTest, WindowShowsEveryChangedRowWhetherFewOrMostChanged) {
+  auto frame = [](int bandTop, int bandBottom) {
+    kit::PumpMessages();
+    kit::ClearScreen();
+    kit::DrawRect(0, 0, 640, 480, kit::MakeColour(0, 0, 255), 1);
+    kit::DrawRect(100, bandTop, 200, bandBottom, kit::MakeColour(0, 255, 0), 1);
+    kit::PresentFrame();
+  };
+  struct Step {
+    int bandTop, bandBottom;  // the green band of this frame
+    int windowWidth;          // 640: scale 1; 1280: scale 2
+  };
+  const Step steps[] = {
+      {10, 20, 640}, {11, 21, 640},  {300, 302, 640}, {0, 480, 640},
+      {5, 6, 640},   {479, 480, 640}, {40, 50, 1280},  {41, 51, 1280},
+  };
+  int scale = 1;
+  for (const Step& step : steps) {
+    if (step.windowWidth / 640 != scale) {
+      scale = step.windowWidth / 640;
+      SDL_SetWindowSize(window_, step.windowWidth, 480 * scale);
+    }
+    frame(step.bandTop, step.bandBottom);
+    for (int y = 0; y < 480; ++y) {
+      const std::uint32_t expected = y >= step.bandTop && y < step.bandBottom ? kGreen : kBlue;
+      ASSERT_EQ(Shown(150 * scale, y * scale), expected) << "band " << step.bandTop << ", row " << y;
+      ASSERT_EQ(Shown(50 * scale, y * scale), kBlue) << "band " << step.bandTop << ", row " << y;
+    }
+  }
+}
+
 TEST_F(WindowPresentationTest, MouseIsReadInBackBufferPixelsWhateverTheWindowSize) {
   SDL_SetWindowSize(window_, 1920, 1080);
   Frame(kit::MakeColour(0, 0, 255));
