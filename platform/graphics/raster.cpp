@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace kit::detail {
 namespace {
@@ -22,6 +23,7 @@ struct Scratch {
   std::vector<std::uint32_t> expanded;
   std::vector<std::uint32_t> palette;
   std::vector<int> columnMap;
+  std::vector<std::pair<int, int>> spans;
 };
 Scratch& Rows() {
   static Scratch scratch;
@@ -368,15 +370,40 @@ void BlitBitmapScaled(Surface& surface, const Bitmap& bitmap, int x1, int y1, in
   }
   const Source source(bitmap, style);
   std::uint32_t* gathered = Ensure(Rows().gathered, count);
+  // A keyed picture drawn with transparency, unmirrored: its opaque runs
+  // land on runs of destination columns (the columns only grow), and only
+  // those are gathered and drawn, each an opaque span.
+  const bool useRuns =
+      transparent && !mirrored && bitmap.alphaKind == Bitmap::AlphaKind::Keyed && !bitmap.runs.empty();
+  std::vector<std::pair<int, int>>& spans = Rows().spans;
   int gatheredRow = -1;
   for (int dy = ya; dy < yb; ++dy) {
     const int sy = static_cast<int>(((2LL * (dy - y1) + 1) * bitmap.height) / (2LL * height));
+    std::uint32_t* target = surface.pixels + static_cast<std::size_t>(dy) * surface.width + xa;
+    if (!useRuns) {
+      if (sy != gatheredRow) {
+        source.Gathered(gathered, sy, columns.data(), count);
+        gatheredRow = sy;
+      }
+      CompositeSpan(target, gathered, count, bitmap.alphaKind, transparent, style.alpha);
+      continue;
+    }
     if (sy != gatheredRow) {
-      source.Gathered(gathered, sy, columns.data(), count);
+      spans.clear();
+      for (std::uint32_t r = bitmap.rowRuns[sy]; r < bitmap.rowRuns[sy + 1]; ++r) {
+        const int first = static_cast<int>(std::lower_bound(columns.begin(), columns.end(), bitmap.runs[r].start) -
+                                           columns.begin());
+        const int last = static_cast<int>(std::lower_bound(columns.begin() + first, columns.end(), bitmap.runs[r].end) -
+                                          columns.begin());
+        if (first >= last) continue;
+        source.Gathered(gathered + first, sy, columns.data() + first, last - first);
+        spans.emplace_back(first, last);
+      }
       gatheredRow = sy;
     }
-    CompositeSpan(surface.pixels + static_cast<std::size_t>(dy) * surface.width + xa, gathered, count,
-                  bitmap.alphaKind, transparent, style.alpha);
+    for (const auto& [first, last] : spans) {
+      CompositeSpan(target + first, gathered + first, last - first, Bitmap::AlphaKind::Opaque, true, style.alpha);
+    }
   }
 }
 
