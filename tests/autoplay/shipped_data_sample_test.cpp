@@ -15,7 +15,10 @@
 #include "platform/kit_testing.h"
 #include "scenes/member.h"
 #include "tools/autoplay/campaign.h"
+#include "data/charactor_data.h"
+#include "data/stage_data.h"
 #include "tools/autoplay/game.h"
+#include "tools/autoplay/measures.h"
 #include "tools/autoplay/report.h"
 
 namespace {
@@ -56,15 +59,15 @@ class ShippedDataSampleTest : public ::testing::Test {
     return clears;
   }
 
-  static std::array<int, kPartySize> StrongestOfTheTable() {
-    GameState& state = game_->State();
-    state.roster.clear();
+  // The strongest four of the character table, one of each, of at most
+  // `topRarity` stars.
+  static std::array<int, kPartySize> StrongestOfTheTable(int topRarity = 5) {
+    const GameState& state = game_->State();
+    std::vector<int> everyone;
     for (int index = 0; index < static_cast<int>(state.characters.size()); ++index) {
-      state.roster.push_back(MakeMember(state, index, false));
+      if (state.characters[static_cast<std::size_t>(index)]->rarity <= topRarity) everyone.push_back(index);
     }
-    const std::array<int, kPartySize> party = StrongestFour(state);
-    SetUpFirstRoster(state);
-    return party;
+    return StrongestFour(state, everyone);
   }
 
   static inline AutoplayGame* game_ = nullptr;
@@ -82,10 +85,41 @@ TEST_F(ShippedDataSampleTest, TheSmartPlayerDoesAtLeastAsWellOnTheSecondDungeon)
 }
 
 // Spells must matter: the basic attack alone takes the strongest party
-// through the last dungeon at most three times in ten.
-TEST_F(ShippedDataSampleTest, TheLastDungeonIsNotClearedWithTheBasicAttackAlone) {
-  const int last = game_->StageCount() - 1;
-  EXPECT_LE(Clears(last, StrongestOfTheTable(), AutoplayPolicy::kBasic, 5), 2);
+// through no dungeon after the first more than three times in ten.
+TEST_F(ShippedDataSampleTest, NoDungeonAfterTheFirstIsClearedWithTheBasicAttackAlone) {
+  const std::array<int, kPartySize> strongest = StrongestOfTheTable();
+  for (int stage = 1; stage < game_->StageCount(); ++stage) {
+    EXPECT_LE(Clears(stage, strongest, AutoplayPolicy::kBasic, 5), 1) << "dungeon " << stage;
+  }
+}
+
+// The fourth dungeon is no wall that only a 5-star companion opens.
+TEST_F(ShippedDataSampleTest, TheFourthDungeonFallsToAPartyWithNoFiveStarCompanion) {
+  EXPECT_GE(Clears(3, StrongestOfTheTable(4), AutoplayPolicy::kSmart, 5), 3);
+}
+
+TEST_F(ShippedDataSampleTest, ACompanionOfMoreStarsIsNeverTheLikelierDraw) {
+  const GameState& state = game_->State();
+  EXPECT_TRUE(RarerStarsAreRarerDraws(state, DrawChances(state)));
+}
+
+// Every dungeon is a place of its own: six waves or more on the way, and a
+// boss at the end with more HP than any wave before it.
+TEST_F(ShippedDataSampleTest, EveryDungeonHasSixWavesBeforeABossThatOutweighsThem) {
+  const GameState& state = game_->State();
+  const auto totalHp = [](const BattleGroup& group) {
+    int hp = 0;
+    for (const auto& member : group.members) hp += member->maxHp;
+    return hp;
+  };
+  for (std::size_t stage = 0; stage < state.stageTable.size(); ++stage) {
+    const auto& groups = state.stageTable[stage]->groups;
+    ASSERT_GE(groups.size(), 7u) << "dungeon " << stage;
+    const int boss = totalHp(*groups.back());
+    for (std::size_t wave = 0; wave + 1 < groups.size(); ++wave) {
+      EXPECT_GT(boss, totalHp(*groups[wave])) << "dungeon " << stage << ", wave " << wave + 1;
+    }
+  }
 }
 
 TEST_F(ShippedDataSampleTest, ACorridorSortieEndsInDefeatAndSetsTheRecord) {
