@@ -55,7 +55,9 @@ void ConfigureKitAfterWindow() {
 }
 
 void CreateSharedFonts(GameState& state) {
-  auto font = [](int size) { return kit::CreateFont(nullptr, size, 0, kit::kFontAntialiased, -1, -1, 0, -1); };
+  auto font = [](int size) {
+    return kit::CreateFont(nullptr, size, 0, kit::kFontAntialiased, -1, -1, 0, -1);
+  };
   state.font22 = font(22);
   state.font14 = font(14);
   state.font32 = font(32);
@@ -77,8 +79,8 @@ void HandOverToBattle(GameState& state, SceneTable& scenes) {
   state.sceneId = kSceneBattle;
   if (scenes.battle == nullptr) return;
   const int stageIndex = row == kEndlessRow ? CBattleMain::kEndlessStage : row - 1;
-  scenes.battle->PrepareSortie(stageIndex, PartyRecord(state, 0), PartyRecord(state, 1), PartyRecord(state, 2),
-                               PartyRecord(state, 3));
+  scenes.battle->PrepareSortie(stageIndex, PartyRecord(state, 0), PartyRecord(state, 1),
+                               PartyRecord(state, 2), PartyRecord(state, 3));
   scenes.battle->Start();
 }
 
@@ -160,6 +162,8 @@ int RunGame(GameState& state, const ScenesReadyHook& scenesReady) {
   state.money = kStartMoney;
   state.bestStreak = 0;
   { COrganize firstRoster(state); }
+  // A save that is there but not loaded is told on the home menu (the load
+  // leaves the notice in the state).
   SaveData().Load(state);
 
   SwitchBgm(state, kBgmMenu);

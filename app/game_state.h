@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/charactor_data.h"
@@ -52,6 +53,13 @@ struct GameState {
   std::array<int, kPartySize> party{0, 1, 2, 3};
   // Set once the first-time roster has been made, so it is made once a run.
   bool firstRosterMade = false;
+  // The "save.dat" found at start-up was not loaded and could not be moved
+  // aside: no save may replace it until it has been.
+  bool keepUnloadedSave = false;
+  // What the home menu's description line says the first time the menu
+  // appears (a save file that could not be loaded), in place of the
+  // command's description; two lines, empty when there is nothing to say.
+  std::array<std::string, 2> homeNotice;
 
   // Master tables, built at start-up and never changed afterwards.
   std::vector<std::unique_ptr<CharactorData>> characters;

@@ -1,10 +1,8 @@
 #include "data/save_data.h"
 
+#include <cerrno>
 #include <climits>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <cstring>
 
 #include "platform/kit.h"
 #include "scenes/member.h"
@@ -76,30 +74,58 @@ std::string Quoted(std::string_view line) {
   return text + "\"";
 }
 
-// The whole file, or nothing when there is no regular file to read.
-std::optional<std::string> ReadSaveBytes() {
-  // Something else in the file's place (a folder) counts as no file.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(kSaveFileName, error)) return std::nullopt;
-  std::ifstream in(kSaveFileName, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes;
-  try {
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
-    return std::nullopt;
-  }
-  if (in.bad()) return std::nullopt;
-  return bytes;
+// Why a file could not be read or written, as the system says it.
+std::string SystemReason(int error) {
+  return error == 0 ? std::string("unknown error") : std::strerror(error);
 }
 
-// Moves a refused "save.dat" aside; the name it now has, or empty when it
-// could not be moved.
-std::string SetRefusedFileAside() {
-  const int number = kit::SetFileAside(kSaveFileName, kRefusedSaveSuffix);
-  if (number < 0) return {};
+// The same in the game's words, for the home menu's description line.
+const char* ReadingReasonText(int error) {
+  if (error == EACCES || error == EPERM) return "権限がありません";
+  return "読み込みエラー";
+}
+const char* WritingReasonText(int error) {
+  if (error == EACCES || error == EPERM || error == EROFS) return "書き込む権限がありません";
+  if (error == ENOSPC || error == EDQUOT) return "ディスクに空きがありません";
+  return "書き込みに失敗しました";
+}
+
+// What is in the save file's place: its bytes, nothing, or a file that
+// cannot be read (errorNumber says why).
+struct SaveFileOnDisk {
+  int status = kit::kPlainFileMissing;
+  std::string bytes;
+  int errorNumber = 0;
+};
+SaveFileOnDisk LookAtSaveFile() {
+  SaveFileOnDisk onDisk;
+  onDisk.status = kit::ReadPlainFile(kSaveFileName, onDisk.bytes);
+  onDisk.errorNumber = kit::PlainFileError();
+  return onDisk;
+}
+
+// Moves a "save.dat" the game will not load aside; the name it now has, or
+// empty when it could not be moved (stderr then says why).
+std::string SetFileAsideAndSay() {
+  int flushed = 0;
+  const int number = kit::SetFileAside(kSaveFileName, kRefusedSaveSuffix, &flushed);
+  const int error = kit::PlainFileError();
+  if (number < 0) {
+    kit::WriteConsoleLine(
+        (std::string(kSaveFileName) + ": could not be set aside: " + SystemReason(error)).c_str());
+    return {};
+  }
   std::string name = std::string(kSaveFileName) + kRefusedSaveSuffix;
-  if (number > 0) name += "." + std::to_string(number);
+  if (number > 0) {
+    name += '.';
+    name += std::to_string(number);
+  }
+  if (flushed == 0) {
+    kit::WriteConsoleLine((std::string(kSaveFileName) + ": moved to " + name +
+                           ", but the folder could not be flushed to disk (" + SystemReason(error) +
+                           "): after a power cut it may be back under its old name")
+                              .c_str());
+  }
   return name;
 }
 
@@ -156,19 +182,35 @@ std::string FormatSaveFile(const SaveFileContents& contents) {
 bool SaveData::Load(GameState& state) {
   refusal.clear();
   keptAs.clear();
-  const std::optional<std::string> bytes = ReadSaveBytes();
-  if (!bytes) return false;
-  SaveFileReading reading = ReadSaveFile(*bytes, state.characters.size());
+  notice = {};
+  state.keepUnloadedSave = false;
+  const SaveFileOnDisk onDisk = LookAtSaveFile();
+  if (onDisk.status == kit::kPlainFileMissing) return false;
+  SaveFileReading reading;
+  const char* reasonText = "壊れています";
+  if (onDisk.status == kit::kPlainFileRead) {
+    reading = ReadSaveFile(onDisk.bytes, state.characters.size());
+  } else {
+    reading.refusal = "cannot be read: " + SystemReason(onDisk.errorNumber);
+    reasonText = ReadingReasonText(onDisk.errorNumber);
+  }
   if (!reading.contents) {
     // The player's progress may still be in there: the file is kept, whole,
-    // where no save can overwrite it, and the game starts anew.
+    // where no save can overwrite it, and the game starts anew. A rename
+    // needs no right to read it, so even a file the player cannot read is
+    // moved out of the way of the next save.
     refusal = std::move(reading.refusal);
-    keptAs = SetRefusedFileAside();
+    keptAs = SetFileAsideAndSay();
+    state.keepUnloadedSave = keptAs.empty();
     std::string message = std::string(kSaveFileName) + ": " + refusal + "; ";
     message +=
         keptAs.empty() ? "it could not be set aside, so the game will not save over it" : "kept as " + keptAs;
     message += "; starting a new game";
     kit::WriteConsoleLine(message.c_str());
+    notice[0] = std::string("セーブデータを読めませんでした（") + reasonText + "）";
+    notice[1] = keptAs.empty() ? std::string("移せないため、") + kSaveFileName + " には上書きしません"
+                               : keptAs + " に残しました";
+    state.homeNotice = notice;
     return false;
   }
   const SaveFileContents& contents = *reading.contents;
@@ -195,7 +237,7 @@ bool SaveData::Load(GameState& state) {
   return true;
 }
 
-bool SaveData::Write(const GameState& state) {
+bool SaveData::Write(GameState& state) {
   memberCharacters.clear();
   partyPositions.fill(kNoPartyPosition);
   std::size_t k = 0;
@@ -205,14 +247,27 @@ bool SaveData::Write(const GameState& state) {
     memberCharacters.push_back(member.charaIndex);
   }
 
-  // A file the game would refuse (edited while the game ran, or one that
-  // could not be set aside at start-up) is set aside before it is replaced;
+  notice = {};
+  // A file the game would refuse or cannot read (edited while the game ran,
+  // or the one start-up could not move) is set aside before it is replaced;
   // when that fails, it is not replaced.
-  if (const std::optional<std::string> earlier = ReadSaveBytes()) {
-    if (!ReadSaveFile(*earlier, state.characters.size()).contents && SetRefusedFileAside().empty()) {
+  const SaveFileOnDisk earlier = LookAtSaveFile();
+  const bool keepEarlier =
+      earlier.status == kit::kPlainFileUnreadable ||
+      (earlier.status == kit::kPlainFileRead &&
+       (state.keepUnloadedSave || !ReadSaveFile(earlier.bytes, state.characters.size()).contents));
+  if (keepEarlier) {
+    if (SetFileAsideAndSay().empty()) {
+      kit::WriteConsoleLine((std::string(kSaveFileName) +
+                             ": not saved: the file there was not loaded by this game and could not be "
+                             "set aside, so it is not replaced")
+                                .c_str());
+      notice = {"セーブできませんでした",
+                std::string("読めなかった ") + kSaveFileName + " に上書きしないためです"};
       return false;
     }
   }
+  state.keepUnloadedSave = false;
 
   SaveFileContents contents;
   contents.money = state.money;
@@ -220,5 +275,22 @@ bool SaveData::Write(const GameState& state) {
   contents.partyPositions = partyPositions;
   contents.memberCharacters = memberCharacters;
   const std::string bytes = FormatSaveFile(contents);
-  return kit::ReplaceFileDurably(kSaveFileName, bytes.data(), bytes.size()) == 0;
+  const int result = kit::ReplaceFileDurably(kSaveFileName, bytes.data(), bytes.size());
+  const int error = kit::PlainFileError();
+  if (result == kit::kPlainFileNotFlushed) {
+    // The new file is in place and the game reads it from now on; only a
+    // power cut before the system writes its folder out could undo it.
+    kit::WriteConsoleLine((std::string(kSaveFileName) +
+                           ": saved, but the folder could not be flushed to disk (" + SystemReason(error) +
+                           "): a power cut now may bring back the earlier save")
+                              .c_str());
+    notice = {"セーブしました", "ディスクへの書き込みを確認できませんでした"};
+    return true;
+  }
+  if (result != 0) {
+    kit::WriteConsoleLine((std::string(kSaveFileName) + ": not saved: " + SystemReason(error)).c_str());
+    notice = {"セーブできませんでした", WritingReasonText(error)};
+    return false;
+  }
+  return true;
 }

@@ -55,23 +55,32 @@ constexpr const char* kRefusedSaveSuffix = ".rejected";
 class SaveData {
  public:
   // Reads "save.dat" and replaces money, bestStreak, roster and party with
-  // it. False, changing nothing, when there is no file or the file is
-  // refused; a refused file is set aside (see kRefusedSaveSuffix) and the
-  // reason written to stderr.
+  // it. False, changing nothing, when there is no file, when the file cannot
+  // be read (no right to read it, a failing disk) or when it is refused. A
+  // file that is there but not loaded is set aside (see kRefusedSaveSuffix),
+  // the reason is written to stderr, and the state's home notice tells the
+  // player; when it cannot be set aside, the state keeps it from being saved
+  // over (keepUnloadedSave).
   bool Load(GameState& state);
   // Fills the record from the roster and replaces "save.dat" with it, so
   // that a power cut leaves the old file or the new one. A "save.dat" that
-  // Load would refuse (edited while the game ran) is set aside first. False
-  // when the file could not be written; the earlier file is then as it was.
-  bool Write(const GameState& state);
+  // Load would refuse or cannot read (edited while the game ran, or the one
+  // start-up could not set aside) is set aside first, and when that fails
+  // it is not replaced. True when the new file is in place; `notice` then
+  // says whether it is not yet sure to be on the disk, and on false why
+  // nothing was saved.
+  bool Write(GameState& state);
 
   // For each roster entry, in roster order, its character index.
   std::vector<int> memberCharacters;
   // The roster positions of the party members, ascending.
   std::array<int, kPartySize> partyPositions{kNoPartyPosition, kNoPartyPosition, kNoPartyPosition,
                                              kNoPartyPosition};
-  // Why the last Load refused the file, and the name it was set aside under
-  // (empty when it could not be).
+  // Why the last Load did not load an existing file (English, for stderr),
+  // and the name it was set aside under (empty when it could not be).
   std::string refusal;
   std::string keptAs;
+  // What the home menu's description line says about the last Load or
+  // Write (CP932, the game's own words); empty lines when all went well.
+  std::array<std::string, 2> notice;
 };

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace kit {
 
@@ -154,16 +155,33 @@ int CloseDataFile(int handle);
 
 // --- Plain files in the working folder (the save file) -------------------------
 // Paths are CP932 bytes, relative to the working folder; no archive is looked at.
+// What ReadPlainFile found.
+constexpr int kPlainFileRead = 0;        // bytes holds the whole file
+constexpr int kPlainFileMissing = 1;     // nothing of that name (or a folder in its place)
+constexpr int kPlainFileUnreadable = 2;  // a file is there but could not be opened or read
+// Reads the whole file at path into bytes (left empty unless it was read).
+// Only a file that does not exist is "missing"; a file the player may not
+// read, or one whose reading fails, is "unreadable" (PlainFileError says why).
+int ReadPlainFile(const char* path, std::string& bytes);
+// ReplaceFileDurably's result when the new file took the name but the folder
+// could not be flushed: the save is made, only a power cut could undo it.
+constexpr int kPlainFileNotFlushed = 1;
 // Replaces the file at path with the bytes so that a power cut leaves either
 // the old file or the new one whole: they are written to path + ".tmp",
-// flushed to disk, renamed over path, and the folder is flushed. 0, or -1
-// when a step failed (the old file is then as it was, and a ".tmp" file
-// this call made is removed again).
+// flushed to disk, renamed over path, and the folder is flushed. 0; or
+// kPlainFileNotFlushed (above); or -1 when the file was not replaced (the
+// old file is then as it was, and a ".tmp" file this call made is removed).
 int ReplaceFileDurably(const char* path, const char* bytes, std::size_t size);
 // Moves the file at path to path + suffix, or when that name is taken to
-// path + suffix + ".1", ".2", ... up to ".999", never replacing a file.
-// Returns the number used (0 for no number), or -1 when it could not be moved.
-int SetFileAside(const char* path, const char* suffix);
+// path + suffix + ".1", ".2", ... up to ".999", never replacing a file. A
+// rename: it needs no right to read the file. Returns the number used (0 for
+// no number), or -1 when it could not be moved. folderFlushed (when given)
+// is set to 1 when the move is also on the disk, 0 when the folder could not
+// be flushed afterwards (the file is moved all the same).
+int SetFileAside(const char* path, const char* suffix, int* folderFlushed = nullptr);
+// The system's error number (errno) behind the last plain-file operation
+// that failed or could not flush; 0 after one that fully succeeded.
+int PlainFileError();
 // Writes one line to stderr, for the player who started the game from a
 // terminal. The message is CP932 bytes.
 int WriteConsoleLine(const char* message);

@@ -122,8 +122,8 @@ struct PictureFile {
 PictureFile ReadPictureFile(const std::string& path);
 // Writes a picture of width x height pixels (0x00RRGGBB, row after row) as a
 // JPEG file (UTF-8 path) at the given quality (1 to 100). False on failure.
-bool WritePictureJpeg(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels,
-                      int quality);
+bool WritePictureJpeg(const std::string& path, int width, int height,
+                      const std::vector<std::uint32_t>& pixels, int quality);
 
 // --- Draw trace -----------------------------------------------------------------
 enum class DrawKind { Clear, Rect, Image, ImageStretched, ImageRotated, Text };
@@ -135,7 +135,7 @@ struct DrawTraceEntry {
   // y1 <= y < y2 (for DrawImage and DrawImageRotated as placed by the kit).
   // Text: x1, y1 the position; x2 - x1 the measured width.
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  int handle = 0;  // image handle, or font handle (-1: the default font)
+  int handle = 0;    // image handle, or font handle (-1: the default font)
   std::string text;  // CP932 bytes
   Colour colour = 0;
   Colour edgeColour = 0;
@@ -151,6 +151,25 @@ struct DrawTraceEntry {
 // The draw calls since the last ClearScreen, in order (the ClearScreen
 // itself first).
 std::vector<DrawTraceEntry> FrameTrace();
+
+// --- Plain files ------------------------------------------------------------------
+// While on, every file-system call the kit makes for plain files (the save
+// file) is noted as "call path" ("open save.dat.tmp", "write save.dat.tmp",
+// "fsync save.dat.tmp", "close save.dat.tmp", "rename save.dat.tmp save.dat",
+// "fsync ." for the folder, "rename-noreplace a b", "unlink a", "read a").
+// Switching it on or off forgets what was noted.
+void RecordFileCalls(bool record);
+// The calls noted since the last take, oldest first; forgets them.
+std::vector<std::string> TakeFileCalls();
+// Makes the next call of that name on that path fail with the error number
+// (as a full disk, a file the player may not read, a failing disk would).
+struct FileCallFault {
+  std::string call;  // "open", "read", "write", "fsync", "close", "rename", "rename-noreplace", "unlink"
+  std::string path;  // as noted above (the first path of a rename)
+  int error = 0;
+};
+void FailFileCall(FileCallFault fault);
+void ClearFileCallFaults();
 
 // --- Window icon ------------------------------------------------------------------
 // The window icon's design: a square of size x size pixels (0xAARRGGBB, row

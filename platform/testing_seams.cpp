@@ -28,6 +28,8 @@ void ResetKit() {
   detail::Frame().Reset(0, 0);
   detail::ResetDrawState();
   detail::ResetRandom();
+  ClearFileCallFaults();
+  RecordFileCalls(false);
 }
 
 InputState& HeadlessInput() { return detail::CurrentSession().headlessInput; }
@@ -59,9 +61,9 @@ bool SaveBackBufferPng(const std::string& path) {
   const std::uint32_t* pixels = BackBufferPixels();
   const detail::Surface& surface = detail::Frame().BackBuffer();
   if (pixels == nullptr || surface.width <= 0) return false;
-  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), surface.width,
-                                                         surface.height, 32, surface.width * 4,
-                                                         SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* view =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), surface.width, surface.height,
+                                         32, surface.width * 4, SDL_PIXELFORMAT_RGB888);
   if (view == nullptr) return false;
   const bool saved = IMG_SavePNG(view, path.c_str()) == 0;
   SDL_FreeSurface(view);
@@ -74,7 +76,8 @@ bool WritePicturePng(const std::string& path, int width, int height, const std::
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return false;
   for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+    auto* row =
+        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
     for (int x = 0; x < width; ++x) row[x] = pixels[static_cast<std::size_t>(y) * width + x];
   }
   bool saved = false;
@@ -88,9 +91,11 @@ bool WritePicturePng(const std::string& path, int width, int height, const std::
       auto* row = static_cast<std::uint8_t*>(indexed->pixels) + y * indexed->pitch;
       for (int x = 0; x < width; ++x) {
         const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
-        const SDL_Color c{static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p), 255};
+        const SDL_Color c{static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p),
+                          255};
         std::size_t i = 0;
-        while (i < colours.size() && !(colours[i].r == c.r && colours[i].g == c.g && colours[i].b == c.b)) ++i;
+        while (i < colours.size() && !(colours[i].r == c.r && colours[i].g == c.g && colours[i].b == c.b))
+          ++i;
         if (i == colours.size()) {
           if (colours.size() == 256) {
             fits = false;
@@ -111,8 +116,8 @@ bool WritePicturePng(const std::string& path, int width, int height, const std::
   return saved;
 }
 
-bool WritePictureJpeg(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels,
-                      int quality) {
+bool WritePictureJpeg(const std::string& path, int width, int height,
+                      const std::vector<std::uint32_t>& pixels, int quality) {
   if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height) return false;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
   if (surface == nullptr) return false;

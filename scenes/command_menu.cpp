@@ -36,9 +36,6 @@ constexpr const char* kDescriptions[kMenuCommands] = {
     "お金を払って仲間を集めます",
     "セーブします",
 };
-// Shown in place of the description after a save that could not be written,
-// until the cursor moves or another command is chosen.
-constexpr const char* kSaveFailedNotice = "セーブできませんでした";
 
 // One of the menu's panels: prepared small, then given its own rectangle.
 void PreparePanel(CMessageWindow& window, int x, int y, int width, int height) {
@@ -115,6 +112,12 @@ CMenu::CMenu(GameState& state, MenuWindows& windows)
 }
 
 int CMenu::Run() {
+  // What start-up has to tell about the save file is shown by the first
+  // menu that appears, once.
+  if (!state_.homeNotice[0].empty()) {
+    notice = state_.homeNotice;
+    state_.homeNotice = {};
+  }
   RefreshHoldCounters(keyHold);
   RunInput();
   Draw();
@@ -124,12 +127,12 @@ int CMenu::Run() {
 void CMenu::RunInput() {
   if (Pressed(kKeyUp)) {
     cursor = (cursor + kMenuCommands - 1) % kMenuCommands;
-    saveFailed = false;
+    notice = {};
     CSe_Controller::Play("key");
   }
   if (Pressed(kKeyDown)) {
     cursor = (cursor + 1) % kMenuCommands;
-    saveFailed = false;
+    notice = {};
     CSe_Controller::Play("key");
   }
   if (Pressed(kKeyZ)) {
@@ -146,7 +149,7 @@ void CMenu::RunInput() {
 }
 
 void CMenu::Confirm() {
-  saveFailed = false;
+  notice = {};
   switch (cursor) {
     case 0:
       result = 1;  // the home scene opens the organiser and plays "z"
@@ -159,12 +162,15 @@ void CMenu::Confirm() {
       state_.sceneId = kSceneRecruitment;
       CSe_Controller::Play("z");
       break;
-    case 3:
+    case 3: {
       // A save that could not be made must not sound like one: the player
       // hears the refusal and reads why below the party.
-      saveFailed = !SaveData().Write(state_);
-      CSe_Controller::Play(saveFailed ? "x" : "win");
+      SaveData save;
+      const bool saved = save.Write(state_);
+      notice = save.notice;
+      CSe_Controller::Play(saved ? "win" : "x");
       break;
+    }
     default:
       break;
   }
@@ -181,8 +187,8 @@ void CMenu::Draw() {
     button.Update();
   }
   for (CMessageWindow& panel : windows_.memberPanels) panel.Update();
-  if (saveFailed) {
-    windows_.description.ShowLines(kSaveFailedNotice);
+  if (!notice[0].empty()) {
+    windows_.description.ShowLines(notice[0].c_str(), notice[1].empty() ? nullptr : notice[1].c_str());
   } else if (cursor >= 0 && cursor < kMenuCommands) {
     windows_.description.ShowLines(kDescriptions[cursor]);
   }

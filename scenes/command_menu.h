@@ -51,9 +51,11 @@ class CMenu : public IMenu {
   std::array<std::string, kMenuCommands> labels;
   // -1 stays in the menu; 1 asks the home scene for the organiser.
   int result = -1;
-  // The last "セーブ" could not write the file; the description box says so
-  // until the cursor moves or another command is chosen.
-  bool saveFailed = false;
+  // What the description box says in place of the command's description
+  // (why the last "セーブ" failed, or the start-up's notice about the save
+  // file) until the cursor moves or another command is chosen; two lines,
+  // empty when the description is shown.
+  std::array<std::string, 2> notice;
 
  private:
   bool Pressed(int scanCode) const { return keyHold[static_cast<std::size_t>(scanCode)] == 1; }

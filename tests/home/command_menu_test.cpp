@@ -3,6 +3,7 @@
 // layout of the panels and the party, read from the frame's draw calls.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -245,6 +246,85 @@ TEST_F(CommandMenuTest, SaveThatCannotBeWrittenSoundsRefusedAndSaysSo) {
     EXPECT_NE(FindText(saved, "セーブします"), nullptr);
     EXPECT_EQ(ReadFile(kSaveFileName), "400\n0\n0\n1\n2\n3\n0\n1\n2\n3\n");
     std::filesystem::remove(kSaveFileName);
+  }
+}
+
+// The texts of the description box this frame, top to bottom.
+std::vector<DrawTraceEntry> DescriptionTexts(const Trace& trace) {
+  std::vector<DrawTraceEntry> texts;
+  for (const DrawTraceEntry& entry : trace) {
+    if (entry.kind == DrawKind::Text && entry.y1 >= 420) texts.push_back(entry);
+  }
+  return texts;
+}
+
+TEST_F(CommandMenuTest, StartUpNoticeAboutTheSaveIsShownOnceOnTheDescriptionLine) {
+  // What start-up found wrong with the save file, as the first menu shows
+  // it: in two lines inside the description box, in place of the
+  // description, until the cursor first moves.
+  struct Case {
+    const char* what;
+    std::vector<kit::testing::FileCallFault> faults;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"refused", {}, "many\n", {"セーブデータを読めませんでした（壊れています）", "save.dat.rejected に残しました"}},
+      {"not readable",
+       {{"open", "save.dat", EACCES}},
+       "400\n0\n0\n1\n2\n3\n0\n1\n2\n3\n",
+       {"セーブデータを読めませんでした（権限がありません）", "save.dat.rejected.1 に残しました"}},
+      {"not readable nor movable",
+       {{"read", "save.dat", EIO}, {"rename-noreplace", "save.dat", EACCES}},
+       "400\n0\n0\n1\n2\n3\n0\n1\n2\n3\n",
+       {"セーブデータを読めませんでした（読み込みエラー）", "移せないため、save.dat には上書きしません"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    home_.reset();
+    WriteFile(kSaveFileName, c.bytes);
+    for (const auto& fault : c.faults) kit::testing::FailFileCall(fault);
+    SaveData().Load(State());
+    home_ = std::make_unique<CSTM>(State());
+    const std::vector<DrawTraceEntry> shown = DescriptionTexts(Step({}));
+    ASSERT_EQ(shown.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(shown[i].text, c.lines[i]);
+      // Inside the box, which ends at x 620.
+      EXPECT_LE(shown[i].x2, 610) << shown[i].text;
+    }
+    EXPECT_GT(shown[1].y1, shown[0].y1);
+    // It stays while the player reads, and goes with the first cursor move.
+    EXPECT_EQ(DescriptionTexts(Step({})).size(), 2u);
+    Tap({kKeyDown});
+    const std::vector<DrawTraceEntry> moved = DescriptionTexts(Step({}));
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].text, "ダンジョンに出撃します");
+    // Once shown, it is never shown again.
+    EXPECT_EQ(State().homeNotice[0], "");
+  }
+}
+
+TEST_F(CommandMenuTest, EveryNoticeOfASaveFitsTheDescriptionBox) {
+  struct Case {
+    kit::testing::FileCallFault fault;
+    const char* sound;
+  };
+  const std::vector<Case> cases = {
+      {{"write", "save.dat.tmp", ENOSPC}, "x"},
+      {{"open", "save.dat.tmp", EACCES}, "x"},
+      {{"fsync", "save.dat.tmp", EIO}, "x"},
+      {{"fsync", ".", EIO}, "win"},  // saved; only the flush of the folder is not sure
+  };
+  MoveCursorTo(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault.call + " " + c.fault.path);
+    kit::testing::FailFileCall(c.fault);
+    Step({kKeyZ});
+    EXPECT_EQ(SoundsPlayed(), std::vector<std::string>{c.sound});
+    const std::vector<DrawTraceEntry> shown = DescriptionTexts(Step({}));
+    ASSERT_EQ(shown.size(), 2u);
+    for (const DrawTraceEntry& line : shown) EXPECT_LE(line.x2, 610) << line.text;
   }
 }
 

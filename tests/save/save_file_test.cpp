@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -391,6 +393,159 @@ TEST_F(SaveFileTest, RefusedFileThatCannotBeSetAsideIsNeverSavedOver) {
   ASSERT_TRUE(SaveData().Write(State()));
   EXPECT_EQ(ReadFile(kRejected + ".500"), "text\n");
   EXPECT_EQ(ReadFile(kSaveFileName), "400\n0\n0\n1\n2\n3\n0\n1\n2\n3\n");
+}
+
+using kit::testing::FileCallFault;
+
+TEST_F(SaveFileTest, SaveThatCannotBeReadIsNeverTakenForNoSave) {
+  // A file that is there but cannot be read (a root-owned file left by a run
+  // under sudo, a failing disk) is no missing file: the game starts anew,
+  // says so, and no save ever replaces the player's file.
+  struct Case {
+    const char* name;
+    std::vector<FileCallFault> faults;  // made to fail, in the order they happen
+    bool movable;
+    const char* firstLine;
+    const char* secondLine;
+  };
+  const std::vector<Case> cases = {
+      {"no right to read it",
+       {{"open", "save.dat", EACCES}},
+       true,
+       "セーブデータを読めませんでした（権限がありません）",
+       "save.dat.rejected に残しました"},
+      {"the disk fails while it is read",
+       {{"read", "save.dat", EIO}},
+       true,
+       "セーブデータを読めませんでした（読み込みエラー）",
+       "save.dat.rejected に残しました"},
+      {"no right to read it nor to move it",
+       {{"open", "save.dat", EACCES}, {"rename-noreplace", "save.dat", EACCES}},
+       false,
+       "セーブデータを読めませんでした（権限がありません）",
+       "移せないため、save.dat には上書きしません"},
+  };
+  const std::string saved = "1520\n3\n0\n2\n4\n5\n0\n1\n2\n3\n7\n5\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpFirstRoster(State());
+    State().money = kStartMoney;
+    WriteFile(kSaveFileName, saved);
+    for (const FileCallFault& fault : c.faults) kit::testing::FailFileCall(fault);
+    SaveData load;
+    EXPECT_FALSE(load.Load(State()));
+    EXPECT_EQ(State().money, kStartMoney);
+    EXPECT_EQ(Roster().charaIndices, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_THAT(load.refusal, ::testing::StartsWith("cannot be read: "));
+    EXPECT_EQ(State().homeNotice[0], c.firstLine);
+    EXPECT_EQ(State().homeNotice[1], c.secondLine);
+
+    State().money = 9;
+    SaveData save;
+    if (c.movable) {
+      EXPECT_EQ(load.keptAs, kRejected);
+      EXPECT_FALSE(std::filesystem::exists(kSaveFileName));
+      EXPECT_EQ(ReadFile(kRejected), saved);
+      ASSERT_TRUE(save.Write(State()));
+      EXPECT_EQ(ReadFile(kSaveFileName), "9\n0\n0\n1\n2\n3\n0\n1\n2\n3\n");
+    } else {
+      EXPECT_EQ(load.keptAs, "");
+      EXPECT_EQ(ReadFile(kSaveFileName), saved);
+      // Still not movable at the save: the save is refused and says why.
+      kit::testing::FailFileCall({"rename-noreplace", "save.dat", EACCES});
+      EXPECT_FALSE(save.Write(State()));
+      EXPECT_EQ(save.notice[0], "セーブできませんでした");
+      EXPECT_EQ(save.notice[1], "読めなかった save.dat に上書きしないためです");
+      EXPECT_EQ(ReadFile(kSaveFileName), saved);
+      // Readable and movable now: the file the game never loaded is kept,
+      // not replaced, even though the game would accept it.
+      ASSERT_TRUE(SaveData().Write(State()));
+      EXPECT_EQ(ReadFile(kRejected), saved);
+      EXPECT_EQ(ReadFile(kSaveFileName), "9\n0\n0\n1\n2\n3\n0\n1\n2\n3\n");
+    }
+    EXPECT_EQ(ReadFile(kRejected), saved);
+    // The game's own file from now on is simply replaced.
+    State().money = 10;
+    ASSERT_TRUE(SaveData().Write(State()));
+    EXPECT_EQ(ReadFile(kSaveFileName), "10\n0\n0\n1\n2\n3\n0\n1\n2\n3\n");
+    EXPECT_FALSE(std::filesystem::exists(kRejected + ".1"));
+    std::filesystem::remove(kRejected);
+    std::filesystem::remove(kSaveFileName);
+    State().homeNotice = {};
+  }
+}
+
+TEST_F(SaveFileTest, RefusedSaveIsNamedOnTheHomeNotice) {
+  WriteFile(kSaveFileName, "many\n");
+  EXPECT_FALSE(SaveData().Load(State()));
+  EXPECT_EQ(State().homeNotice[0], "セーブデータを読めませんでした（壊れています）");
+  EXPECT_EQ(State().homeNotice[1], "save.dat.rejected に残しました");
+  // A missing file is a new game and nothing to tell.
+  State().homeNotice = {};
+  EXPECT_FALSE(SaveData().Load(State()));
+  EXPECT_EQ(State().homeNotice[0], "");
+}
+
+TEST_F(SaveFileTest, SaveIsWrittenFlushedRenamedAndItsFolderFlushedInThatOrder) {
+  ASSERT_TRUE(SaveData().Write(State()));
+  kit::testing::RecordFileCalls(true);
+  State().money = 5;
+  ASSERT_TRUE(SaveData().Write(State()));
+  std::vector<std::string> calls = kit::testing::TakeFileCalls();
+  kit::testing::RecordFileCalls(false);
+  // The earlier file is read first (to keep one the game would refuse).
+  const auto start = std::find(calls.begin(), calls.end(), "open save.dat.tmp");
+  ASSERT_NE(start, calls.end());
+  EXPECT_EQ(std::vector<std::string>(start, calls.end()),
+            (std::vector<std::string>{"open save.dat.tmp", "write save.dat.tmp", "fsync save.dat.tmp",
+                                      "close save.dat.tmp", "rename save.dat.tmp save.dat", "open .",
+                                      "fsync .", "close ."}));
+  EXPECT_EQ(ReadFile(kSaveFileName), "5\n0\n0\n1\n2\n3\n0\n1\n2\n3\n");
+}
+
+TEST_F(SaveFileTest, EachFailingStepOfASaveSaysWhatHappened) {
+  struct Case {
+    FileCallFault fault;
+    bool saved;  // the new file took the name
+    const char* firstLine;
+    const char* secondLine;
+  };
+  const std::vector<Case> cases = {
+      {{"open", "save.dat.tmp", EACCES}, false, "セーブできませんでした", "書き込む権限がありません"},
+      {{"write", "save.dat.tmp", ENOSPC}, false, "セーブできませんでした", "ディスクに空きがありません"},
+      {{"fsync", "save.dat.tmp", EIO}, false, "セーブできませんでした", "書き込みに失敗しました"},
+      {{"close", "save.dat.tmp", EDQUOT}, false, "セーブできませんでした", "ディスクに空きがありません"},
+      {{"rename", "save.dat.tmp", EROFS}, false, "セーブできませんでした", "書き込む権限がありません"},
+      // The file is in place; only its folder could not be flushed.
+      {{"fsync", ".", EIO}, true, "セーブしました", "ディスクへの書き込みを確認できませんでした"},
+  };
+  const std::string earlier = "400\n0\n0\n1\n2\n3\n0\n1\n2\n3\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault.call + " " + c.fault.path);
+    WriteFile(kSaveFileName, earlier);
+    State().money = 5;
+    kit::testing::FailFileCall(c.fault);
+    SaveData save;
+    EXPECT_EQ(save.Write(State()), c.saved);
+    EXPECT_EQ(save.notice[0], c.firstLine);
+    EXPECT_EQ(save.notice[1], c.secondLine);
+    EXPECT_EQ(ReadFile(kSaveFileName), c.saved ? "5\n0\n0\n1\n2\n3\n0\n1\n2\n3\n" : earlier);
+    EXPECT_FALSE(std::filesystem::exists("save.dat.tmp"));
+    kit::testing::ClearFileCallFaults();
+  }
+}
+
+TEST_F(SaveFileTest, RefusedFileMovedButNotFlushedIsReportedAsMoved) {
+  WriteFile(kSaveFileName, "text\n");
+  kit::testing::FailFileCall({"fsync", ".", EIO});
+  SaveData load;
+  EXPECT_FALSE(load.Load(State()));
+  // Moved all the same: its new name is given, and saving goes ahead.
+  EXPECT_EQ(load.keptAs, kRejected);
+  EXPECT_FALSE(State().keepUnloadedSave);
+  EXPECT_EQ(State().homeNotice[1], "save.dat.rejected に残しました");
+  EXPECT_EQ(ReadFile(kRejected), "text\n");
+  ASSERT_TRUE(SaveData().Write(State()));
 }
 
 TEST_F(SaveFileTest, PartyLoadedShortOfFourStaysPlayableInTheOrganiser) {
