@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "platform/fast_forward.h"
@@ -25,6 +26,9 @@ struct Session {
   bool exposed = false;
   int instanceLock = -1;
   std::vector<SDL_GameController*> pads;
+  // Per pad (by joystick instance), the arrow its left stick holds on the X
+  // and on the Y axis (0: none).
+  std::map<SDL_JoystickID, std::array<int, 2>> stickArrows;
   SDL_Joystick* virtualPad = nullptr;  // a test's, to press its buttons
   std::uint64_t presentedFrames = 0;
   std::chrono::steady_clock::time_point nextFrameDue{};

@@ -36,6 +36,12 @@ PadReading Read(SDL_GameController* pad) {
 
 void MarkTap(int key) { QueueKeyTap(key); }
 
+// The arrows a pad's left stick holds, by axis (0 X, 1 Y), kept between
+// events so that only a crossing of the dead zone is a press.
+std::array<int, 2>& StickHeld(SDL_JoystickID instance) { return CurrentSession().stickArrows[instance]; }
+
+std::size_t StickSlot(int axis) { return axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1; }
+
 }  // namespace
 
 int PadButtonKey(int button) {
@@ -61,12 +67,22 @@ int PadButtonKey(int button) {
   }
 }
 
-int StickKey(int axis, int value) {
+int StickKey(int axis, int value, int held) {
   // SDL's stick axes grow to the right and downwards.
-  if (axis == SDL_CONTROLLER_AXIS_LEFTX)
-    return value < -kStickDeadZone ? kKeyLeft : value > kStickDeadZone ? kKeyRight : 0;
-  if (axis == SDL_CONTROLLER_AXIS_LEFTY)
-    return value < -kStickDeadZone ? kKeyUp : value > kStickDeadZone ? kKeyDown : 0;
+  int lower = 0, upper = 0;
+  if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+    lower = kKeyLeft;
+    upper = kKeyRight;
+  } else if (axis == SDL_CONTROLLER_AXIS_LEFTY) {
+    lower = kKeyUp;
+    upper = kKeyDown;
+  } else {
+    return 0;
+  }
+  if (value < -kStickDeadZone) return lower;
+  if (value > kStickDeadZone) return upper;
+  if (held == lower && value < -kStickReleaseZone) return lower;
+  if (held == upper && value > kStickReleaseZone) return upper;
   return 0;
 }
 
@@ -89,6 +105,7 @@ void OpenPad(int deviceIndex) {
 void CloseAllPads() {
   for (SDL_GameController* pad : CurrentSession().pads) SDL_GameControllerClose(pad);
   CurrentSession().pads.clear();
+  CurrentSession().stickArrows.clear();
 }
 
 bool HandlePadEvent(const SDL_Event& event) {
@@ -101,15 +118,24 @@ bool HandlePadEvent(const SDL_Event& event) {
       if (SDL_GameController* pad = FindPad(event.cdevice.which)) {
         SDL_GameControllerClose(pad);
         std::erase(session.pads, pad);
+        session.stickArrows.erase(event.cdevice.which);
       }
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
       session.padButtonPressedThisFrame = true;
       MarkTap(PadButtonKey(event.cbutton.button));
       return true;
-    case SDL_CONTROLLERAXISMOTION:
-      MarkTap(StickKey(event.caxis.axis, event.caxis.value));
+    case SDL_CONTROLLERAXISMOTION: {
+      // A stick sends many motion events as it moves and jitters; the arrow
+      // is pressed once, when it goes down.
+      if (event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
+        return true;
+      int& held = StickHeld(event.caxis.which)[StickSlot(event.caxis.axis)];
+      const int now = StickKey(event.caxis.axis, event.caxis.value, held);
+      if (now != 0 && now != held) MarkTap(now);
+      held = now;
       return true;
+    }
     default:
       return false;
   }
@@ -122,7 +148,18 @@ void PumpPadEvents() {
 }
 
 void MergePadKeys(char* states) {
-  for (SDL_GameController* pad : CurrentSession().pads) AddPadKeys(Read(pad), states);
+  for (SDL_GameController* pad : CurrentSession().pads) {
+    PadReading reading = Read(pad);
+    // The stick's arrows as they are held, with the release zone.
+    std::array<int, 2>& held = StickHeld(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)));
+    held[0] = StickKey(SDL_CONTROLLER_AXIS_LEFTX, reading.leftX, held[0]);
+    held[1] = StickKey(SDL_CONTROLLER_AXIS_LEFTY, reading.leftY, held[1]);
+    reading.leftX = reading.leftY = 0;
+    AddPadKeys(reading, states);
+    for (const int key : held) {
+      if (key != 0) states[key] = 1;
+    }
+  }
 }
 
 bool AnyPadButtonDown() {

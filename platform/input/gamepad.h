@@ -10,8 +10,11 @@
 
 namespace kit::detail {
 
-// How far the left stick must lean (of 32767) before it counts as an arrow.
+// How far the left stick must lean (of 32767) before it counts as an arrow,
+// and how far back it must come before the arrow is let go: a stick resting
+// near the edge, which jitters across it, never repeats the press.
 constexpr int kStickDeadZone = 8000;
+constexpr int kStickReleaseZone = 6000;
 
 // One pad's buttons (by SDL_GameControllerButton) and left stick.
 struct PadReading {
@@ -23,8 +26,11 @@ struct PadReading {
 // The DirectInput key a button stands for, or 0 for a button that only
 // counts as "any input".
 int PadButtonKey(int button);
-// The arrow a left-stick axis stands for at this value, or 0.
-int StickKey(int axis, int value);
+// The arrow a left-stick axis holds at this value, or 0, given the arrow it
+// held before: it goes down when the stick crosses the dead zone outward and
+// up when it comes back inside the release zone (or crosses to the other
+// side). With held 0, the arrow a stick at rest and then moved there holds.
+int StickKey(int axis, int value, int held = 0);
 // Sets the key flags (256, by DirectInput code) that the reading holds down.
 void AddPadKeys(const PadReading& reading, char* states);
 

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <string>
@@ -66,6 +67,33 @@ TEST(PadKeysTest, ButtonsAndLeftStickHoldTheKeysTheyStandFor) {
     char states[256] = {};
     kit::detail::AddPadKeys(reading, states);
     EXPECT_EQ(KeysDown(states), c.keys);
+  }
+}
+
+TEST(PadKeysTest, StickArrowGoesDownPastTheDeadZoneAndUpOnlyWellInsideIt) {
+  struct Case {
+    int axis, value, held, arrow;
+  };
+  const std::vector<Case> cases = {
+      {SDL_CONTROLLER_AXIS_LEFTY, 8000, 0, 0},
+      {SDL_CONTROLLER_AXIS_LEFTY, 8001, 0, kDown},
+      {SDL_CONTROLLER_AXIS_LEFTY, 7000, 0, 0},
+      // Held: jitter back over the edge keeps it down.
+      {SDL_CONTROLLER_AXIS_LEFTY, 7000, kDown, kDown},
+      {SDL_CONTROLLER_AXIS_LEFTY, 6001, kDown, kDown},
+      {SDL_CONTROLLER_AXIS_LEFTY, 6000, kDown, 0},
+      {SDL_CONTROLLER_AXIS_LEFTY, -7000, kDown, 0},
+      {SDL_CONTROLLER_AXIS_LEFTY, -9000, kDown, kUp},
+      {SDL_CONTROLLER_AXIS_LEFTY, -6001, kUp, kUp},
+      {SDL_CONTROLLER_AXIS_LEFTX, -6001, kLeft, kLeft},
+      {SDL_CONTROLLER_AXIS_LEFTX, -6000, kLeft, 0},
+      {SDL_CONTROLLER_AXIS_LEFTX, 8001, kLeft, kRight},
+      {SDL_CONTROLLER_AXIS_LEFTX, 7000, kRight, kRight},
+      {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.axis) + " " + std::to_string(c.value) + " " + std::to_string(c.held));
+    EXPECT_EQ(kit::detail::StickKey(c.axis, c.value, c.held), c.arrow);
   }
 }
 
@@ -151,6 +179,46 @@ TEST_F(VirtualPadTest, UnpluggedPadLeavesNothingHeld) {
   ASSERT_TRUE(kit::testing::AttachVirtualPad());
   kit::testing::SetVirtualPadButton(kit::testing::kPadWest, true);
   EXPECT_EQ(Frame(), std::vector<int>{kLeftShift});
+}
+
+TEST_F(VirtualPadTest, OnePushOfTheStickIsOnePressHoweverManyEventsItSends) {
+  // A real stick sends a burst of motion events as it leans, jitters at the
+  // edge of the dead zone and comes back: the game must see Down go down
+  // once, stay down while the stick is out, and come up once it is back.
+  // The events must name the virtual pad's instance.
+  kit::PumpMessages();
+  SDL_JoystickID instance = -1;
+  for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+    if (SDL_IsGameController(index)) instance = SDL_JoystickGetDeviceInstanceID(index);
+  }
+  ASSERT_GE(instance, 0);
+  auto pushFor = [&](const std::vector<int>& values) {
+    for (int value : values) {
+      SDL_Event event{};
+      event.type = SDL_CONTROLLERAXISMOTION;
+      event.caxis.which = instance;
+      event.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+      event.caxis.value = static_cast<Sint16>(value);
+      ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    kit::testing::SetVirtualPadAxis(kit::testing::kPadLeftY, values.back());
+  };
+  const std::vector<std::vector<int>> frames = {
+      {2000, 5000, 8100, 12000, 20000},  // leaning out
+      {24000, 31000, 32767, 30000},      // held, moving
+      {9000, 7900, 8200, 7500, 8500},    // jittering at the edge
+      {5000, 1000, 0},                   // back
+      {0},
+      {0},
+      {0},
+  };
+  std::vector<bool> downs;
+  for (const std::vector<int>& values : frames) {
+    pushFor(values);
+    const std::vector<int> keys = Frame();
+    downs.push_back(std::find(keys.begin(), keys.end(), kDown) != keys.end());
+  }
+  EXPECT_EQ(downs, (std::vector<bool>{true, true, true, false, false, false, false}));
 }
 
 }  // namespace
