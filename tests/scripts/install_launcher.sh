@@ -114,6 +114,34 @@ started=$(launch "$stand_in/$bindir/velmaria" HOME="$h" XDG_DATA_HOME="$own") ||
   fail "own data: the player's folder was not used as it is"
 grep -q "playing with the game data in" "$work/launch.err" || fail "own data: the launcher did not say so"
 
+# The player's own data wins whatever the installation ships: an installed
+# file.dat must not be linked beside a real file/ (the kit would read the
+# archive first and ignore the folder), and links left by earlier starts go.
+#            case                         ships     player's own  links left by earlier starts
+for row in "own folder, file.dat shipped:file.dat:file:file.dat" \
+           "own folder, folder shipped:file:file:file.dat" \
+           "own archive, folder shipped:file:file.dat:file" \
+           "own archive, file.dat shipped:file.dat:file.dat:file"; do
+  IFS=: read -r what ships mine stale <<< "$row"
+  shipping="$work/shipping $ships"
+  rm -rf "$shipping" "$work/own $what"
+  cp -a "$stand_in" "$shipping"
+  rm -rf "${shipping:?}/$datadir/file" "${shipping:?}/$datadir/file.dat"
+  if [[ $ships == file ]]; then mkdir -p "$shipping/$datadir/file"; else echo archive > "$shipping/$datadir/file.dat"; fi
+  player="$work/own $what/velmaria"
+  mkdir -p "$player"
+  if [[ $mine == file ]]; then mkdir "$player/file" && touch "$player/file/edited.csv"; else echo mine > "$player/file.dat"; fi
+  ln -s "$shipping/$datadir/$ships" "$player/$stale"
+  if ! started=$(launch "$shipping/$bindir/velmaria" HOME="$h" XDG_DATA_HOME="$work/own $what"); then
+    fail "$what: the launcher failed: $(cat "$work/launch.err")"
+    continue
+  fi
+  [[ "$started" == "$player" ]] || fail "$what: started in '$started'"
+  [[ -e "$player/$mine" && ! -L "$player/$mine" ]] || fail "$what: the player's $mine was replaced"
+  [[ ! -e "$player/$stale" && ! -L "$player/$stale" ]] || fail "$what: a link was left beside the player's $mine"
+  grep -q "playing with the game data in $player/$mine" "$work/launch.err" || fail "$what: the launcher did not say so"
+done
+
 # Missing data is refused by name, before the game starts.
 rm -rf "${stand_in:?}/$datadir/$data_name"
 if launch "$stand_in/$bindir/velmaria" HOME="$h" > "$work/started.txt"; then
