@@ -5,9 +5,12 @@
 // Every regular file below FOLDER becomes an entry named by its path below
 // FOLDER, converted from the file system's UTF-8 to the CP932 bytes the game
 // asks for ("graphic/title/タイトル01.png"), encrypted under KEY (13 lowercase
-// letters; the build's own key when not given). A name without a CP932 form,
-// a file that is not a regular file or one too large for the game to read
-// stops the packing with the file named, and no archive is left behind.
+// letters; the build's own key when not given). Only regular files are
+// packed: links (never followed), FIFOs and devices are left out with their
+// paths named, and so is the archive itself when it is written inside FOLDER.
+// A name without a CP932 form, a file that cannot be read or is too large
+// for the game, or a folder with nothing to pack stops the packing with the
+// reason, and no archive is left behind.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -49,6 +52,8 @@ int main(int argc, char** argv) {
   if (positional.size() != 2) return Usage(nullptr);
   if (!IsKey(key)) return Usage("the key must be 13 lowercase letters (a to z)");
   const kit::detail::PackResult result = kit::detail::PackFolder(positional[0], positional[1], key);
+  for (const std::string& skipped : result.skipped)
+    std::fprintf(stderr, "velmaria_pack: %s\n", skipped.c_str());
   if (!result.problem.empty()) {
     std::fprintf(stderr, "velmaria_pack: %s\n", result.problem.c_str());
     return 1;

@@ -25,14 +25,42 @@ std::string Cp932Name(const std::string& utf8) {
 
 PackResult PackFolder(const std::string& folder, const std::string& archive, const std::string& key) {
   std::error_code error;
-  if (!fs::is_directory(folder, error)) return {"not a folder: " + folder};
+  if (!fs::is_directory(folder, error)) return {"not a folder: " + folder, 0, {}};
+  // The archive and its partial file are never packed into themselves, even
+  // when they are written inside the folder.
+  const std::string partial = archive + ".partial";
+  auto isOutput = [&](const fs::path& path) {
+    std::error_code ignored;
+    for (const std::string& output : {archive, partial}) {
+      if (fs::exists(output, ignored) && fs::equivalent(path, output, ignored)) return true;
+    }
+    return false;
+  };
+
+  PackResult result;
   std::vector<std::string> names;  // UTF-8, relative to the folder
-  for (fs::recursive_directory_iterator walk(folder, error), end; !error && walk != end;
-       walk.increment(error)) {
-    if (walk->is_directory()) continue;
-    names.push_back(fs::relative(walk->path(), folder).generic_string());
+  // Links are never followed: a linked folder is not walked into, and a
+  // link to a file is not packed (it could lead out of the folder and give
+  // an entry a name with "..").
+  for (fs::recursive_directory_iterator walk(folder, fs::directory_options::none, error), end;
+       !error && walk != end; walk.increment(error)) {
+    const fs::file_status status = walk->symlink_status(error);
+    if (error) break;
+    const std::string shown = walk->path().generic_string();
+    if (fs::is_symlink(status)) {
+      result.skipped.push_back(shown + ": a symbolic link, not packed");
+    } else if (fs::is_directory(status)) {
+      continue;
+    } else if (!fs::is_regular_file(status)) {
+      result.skipped.push_back(shown + ": not a regular file, not packed");
+    } else if (isOutput(walk->path())) {
+      result.skipped.push_back(shown + ": the archive being written, not packed");
+    } else {
+      names.push_back(walk->path().lexically_relative(folder).generic_string());
+    }
   }
-  if (error) return {"cannot list " + folder + ": " + error.message()};
+  if (error) return {"cannot list " + folder + ": " + error.message(), 0, result.skipped};
+  if (names.empty()) return {folder + " holds no files to pack", 0, result.skipped};
   // Byte order of the file system names, so the same folder packs the same.
   std::sort(names.begin(), names.end());
 
@@ -40,15 +68,14 @@ PackResult PackFolder(const std::string& folder, const std::string& archive, con
   for (const std::string& name : names) {
     ArchiveEntry entry;
     entry.name = Cp932Name(name);
-    if (entry.name.empty()) return {name + ": the name has no CP932 form"};
+    if (entry.name.empty()) return {name + ": the name has no CP932 form", 0, result.skipped};
     const std::string path = (fs::path(folder) / name).string();
     auto bytes = ReadRegularFile(path);
-    if (!bytes) return {path + ": cannot be packed"};
+    if (!bytes) return {path + ": cannot be packed", 0, result.skipped};
     entry.bytes = std::move(*bytes);
     entries.push_back(std::move(entry));
   }
 
-  const std::string partial = archive + ".partial";
   std::string problem = WriteDataArchive(partial, entries, key);
   if (problem.empty()) {
     fs::rename(partial, archive, error);
@@ -56,9 +83,10 @@ PackResult PackFolder(const std::string& folder, const std::string& archive, con
   }
   if (!problem.empty()) {
     fs::remove(partial, error);
-    return {problem};
+    return {problem, 0, result.skipped};
   }
-  return {"", entries.size()};
+  result.files = entries.size();
+  return result;
 }
 
 }  // namespace kit::detail
