@@ -39,7 +39,8 @@ struct Session {
   std::vector<std::uint32_t> shownPixels;
   int shownWindowWidth = 0;
   int shownWindowHeight = 0;
-  int screenshotSound = 0;     // loaded on the first screenshot
+  int screenshotSound = 0;        // loaded on the first screenshot
+  int screenshotFailedSound = 0;  // loaded on the first screenshot that fails
   // Keys (by DirectInput code, pads' included), mouse and pad buttons
   // pressed since the last message pump: a tap shorter than a frame still
   // counts as down for one frame. Presses of a key the game has not seen

@@ -1,8 +1,6 @@
 #include "platform/desktop/screenshot.h"
 
 #include <SDL_image.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -10,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/kit.h"
 #include "platform/kit_state.h"
@@ -19,8 +18,10 @@ namespace kit::detail {
 namespace {
 
 constexpr std::string_view kPicturesKey = "XDG_PICTURES_DIR=";
-// The confirming sound, one of the game's own effects, loaded on first use.
+// The confirming sound and the refusing one, the game's own effects, loaded
+// on first use.
 constexpr const char* kConfirmSound = "file/audio/se/po.mp3";
+constexpr const char* kRefuseSound = "file/audio/se/pya.mp3";
 // Screenshots of one second beyond this many are not taken.
 constexpr int kMaxAttempts = 999;
 
@@ -48,6 +49,33 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// An SDL stream that collects what is written to it in memory, so the
+// picture is made whole before any of it goes to the disk.
+SDL_RWops* MemoryWriter(std::vector<char>& bytes) {
+  SDL_RWops* stream = SDL_AllocRW();
+  if (stream == nullptr) return nullptr;
+  stream->type = SDL_RWOPS_UNKNOWN;
+  stream->hidden.unknown.data1 = &bytes;
+  stream->size = [](SDL_RWops* self) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::vector<char>*>(self->hidden.unknown.data1)->size());
+  };
+  stream->seek = [](SDL_RWops* self, Sint64, int) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::vector<char>*>(self->hidden.unknown.data1)->size());
+  };
+  stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  stream->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+    auto* out = static_cast<std::vector<char>*>(self->hidden.unknown.data1);
+    const char* from = static_cast<const char*>(data);
+    out->insert(out->end(), from, from + size * count);
+    return count;
+  };
+  stream->close = [](SDL_RWops* self) -> int {
+    SDL_FreeRW(self);
+    return 0;
+  };
+  return stream;
 }
 
 }  // namespace
@@ -104,55 +132,45 @@ std::string ScreenshotFileName(const std::string& caption, const std::tm& time, 
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "-%Y-%m-%d-%H-%M-%S", &time);
   name += stamp;
-  if (attempt > 1) name += "-" + std::to_string(attempt);
+  if (attempt > 1) {
+    name += '-';
+    name += std::to_string(attempt);
+  }
   return name + ".png";
 }
 
 std::string SaveScreenshot(SDL_Surface* frame, const std::string& folder, const std::string& caption,
                            const std::tm& time) {
   if (frame == nullptr || folder.empty()) return {};
+  std::vector<char> picture;
+  SDL_RWops* stream = MemoryWriter(picture);
+  if (stream == nullptr || IMG_SavePNG_RW(frame, stream, 1) != 0 || picture.empty()) return {};
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
   for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
     const std::string path =
         (std::filesystem::path(folder) / ScreenshotFileName(caption, time, attempt)).string();
-    // O_EXCL: a file of that name, even one made a moment ago by someone
-    // else, is never written over.
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-      if (errno == EEXIST) continue;
-      return {};
-    }
-    FILE* file = fdopen(descriptor, "wb");
-    if (file == nullptr) {
-      close(descriptor);
-      unlink(path.c_str());
-      return {};
-    }
-    SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
-    if (stream == nullptr) {
-      std::fclose(file);
-      unlink(path.c_str());
-      return {};
-    }
-    if (IMG_SavePNG_RW(frame, stream, 1) != 0) {
-      unlink(path.c_str());
-      return {};
-    }
-    return path;
+    // A file of that name, even one made a moment ago by someone else, is
+    // never written over.
+    const int error = WriteNewFile(path, picture.data(), picture.size());
+    if (error == EEXIST) continue;
+    return error == 0 ? path : std::string();
   }
   return {};
 }
 
-void TakeScreenshot() {
+bool TakeScreenshot() {
   Session& session = CurrentSession();
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   const std::string folder = ScreenshotFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-  if (SaveScreenshot(session.backBufferView, folder, Kit().settings.caption, local).empty()) return;
-  if (session.screenshotSound == 0) session.screenshotSound = LoadSound(kConfirmSound, 1, -1);
-  PlaySound(session.screenshotSound, kPlayBackground, 1);
+  const bool saved = !SaveScreenshot(session.backBufferView, folder, Kit().settings.caption, local).empty();
+  // A picture that could not be saved must not sound like one.
+  int& sound = saved ? session.screenshotSound : session.screenshotFailedSound;
+  if (sound == 0) sound = LoadSound(saved ? kConfirmSound : kRefuseSound, 1, -1);
+  PlaySound(sound, kPlayBackground, 1);
+  return saved;
 }
 
 }  // namespace kit::detail

@@ -25,10 +25,18 @@ std::string ScreenshotFolder(const char* configHome, const char* home);
 // caption in lower case, other characters than letters and digits as '-'.
 std::string ScreenshotFileName(const std::string& caption, const std::tm& time, int attempt);
 // Writes the surface as a new PNG file in the folder (made when missing);
-// the path written, or empty on failure.
+// the path written, or empty on failure (a file cut short by a failing
+// write, flush or close is removed).
 std::string SaveScreenshot(SDL_Surface* frame, const std::string& folder, const std::string& caption,
                            const std::tm& time);
-// F12: saves the frame on screen and confirms with a short "po".
-void TakeScreenshot();
+// F12: saves the frame on screen and confirms with a short "po", or plays
+// the game's refusing "x" when it could not be saved. True when saved.
+bool TakeScreenshot();
+
+// Writes a new file that must not exist yet (never replacing one), flushed
+// to disk and closed, through the kit's file-system calls (kit_testing.h
+// lets a test make one fail). 0, or the error number (EEXIST when the name
+// is taken); what a failed write left is removed. (The kit's plain files.)
+int WriteNewFile(const std::string& path, const void* bytes, std::size_t size);
 
 }  // namespace kit::detail

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -155,6 +156,29 @@ TEST_F(ScreenshotSaveTest, SavesTheFrameAt640x480InAFolderItMakesAndNeverOverwri
   EXPECT_EQ(kit::detail::SaveScreenshot(frame, (directory_ / "plainfile" / "sub").string(), "Velmaria", when),
             "");
   EXPECT_EQ(kit::detail::SaveScreenshot(frame, "", "Velmaria", when), "");
+  SDL_FreeSurface(frame);
+}
+
+TEST_F(ScreenshotSaveTest, PictureWhoseWriteFailsIsRemovedAndNotReportedSaved) {
+  // A disk that fills up at any step, the last flush and the close included.
+  kit::ClearScreen();
+  kit::PresentFrame();
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(kit::testing::BackBufferPixels()), kit::kScreenWidth, kit::kScreenHeight, 32,
+      kit::kScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
+  ASSERT_NE(frame, nullptr);
+  const std::string folder = (directory_ / "Pictures").string();
+  const std::tm when = Time(2026, 12, 17, 5, 31, 12);
+  const std::string path = folder + "/velmaria-2026-12-17-05-31-12.png";
+  for (const char* call : {"open", "write", "fsync", "close"}) {
+    SCOPED_TRACE(call);
+    kit::testing::FailFileCall({call, path, ENOSPC});
+    EXPECT_EQ(kit::detail::SaveScreenshot(frame, folder, "Velmaria", when), "");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+  }
+  // With room again, it is saved under its first name.
+  EXPECT_EQ(kit::detail::SaveScreenshot(frame, folder, "Velmaria", when), path);
   SDL_FreeSurface(frame);
 }
 
