@@ -171,6 +171,11 @@ struct FileCallFault {
 void FailFileCall(FileCallFault fault);
 void ClearFileCallFaults();
 
+// --- Data archives -----------------------------------------------------------------
+// The number of cores the archive reader believes the machine has, and so
+// how many workers decrypt ahead (0: what the machine reports).
+void SetReportedCores(int cores);
+
 // --- Window icon ------------------------------------------------------------------
 // The window icon's design: a square of size x size pixels (0xAARRGGBB, row
 // after row, clear pixels with alpha 0), for the tool that draws the desktop

@@ -41,23 +41,44 @@ ArchivePrefetch::~ArchivePrefetch() {
   for (std::thread& worker : workers_) worker.join();
 }
 
+namespace {
+int reportedCores = 0;  // 0: as the machine says
+}  // namespace
+
 int ArchivePrefetch::SpareCores() {
-  const unsigned cores = std::thread::hardware_concurrency();
+  const unsigned cores =
+      reportedCores > 0 ? static_cast<unsigned>(reportedCores) : std::thread::hardware_concurrency();
   return cores > 1 ? static_cast<int>(cores - 1) : 1;
+}
+
+std::uint64_t ArchivePrefetch::PeakHeldBytes() {
+  const std::lock_guard lock(mutex_);
+  return peakHeldBytes_;
 }
 
 ArchivePrefetch::Slot* ArchivePrefetch::NextSlot() {
   std::unique_lock lock(mutex_);
-  // Entries decrypted but not yet read may hold no more than the budget, so
-  // an archive whose entries are never read costs no more than its size.
-  roomMade_.wait(lock, [this] { return stopping_ || heldBytes_ == 0 || heldBytes_ < budgetBytes_; });
-  while (!stopping_ && nextSlot_ < slots_.size()) {
-    Slot& slot = slots_[nextSlot_++];
-    if (slot.state != State::kWaiting) continue;  // the reader took it over
-    slot.state = State::kInHand;
-    return &slot;
+  for (;;) {
+    // An entry larger than the whole budget is the reader's to read.
+    while (nextSlot_ < slots_.size() && (slots_[nextSlot_].state != State::kWaiting ||
+                                         slots_[nextSlot_].entry.statedBytes > budgetBytes_)) {
+      ++nextSlot_;
+    }
+    if (stopping_ || nextSlot_ >= slots_.size()) return nullptr;
+    // Entries in hand and decrypted but not yet read may hold no more than
+    // the budget, so an archive whose entries are never read costs no more
+    // than its size. The entry is charged before it is inflated.
+    Slot& slot = slots_[nextSlot_];
+    if (heldBytes_ + slot.entry.statedBytes <= budgetBytes_) {
+      ++nextSlot_;
+      slot.state = State::kInHand;
+      slot.heldBytes = slot.entry.statedBytes;
+      heldBytes_ += slot.heldBytes;
+      peakHeldBytes_ = std::max(peakHeldBytes_, heldBytes_);
+      return &slot;
+    }
+    roomMade_.wait(lock);
   }
-  return nullptr;
 }
 
 void ArchivePrefetch::Work() {
@@ -79,11 +100,16 @@ void ArchivePrefetch::Work() {
     {
       const std::lock_guard lock(mutex_);
       slot->outcome = std::move(outcome);
+      // The charge becomes what the entry really holds (never more than it
+      // stated: the decrypter stops there).
+      heldBytes_ = heldBytes_ - slot->heldBytes + size;
       slot->heldBytes = size;
-      heldBytes_ += size;
+      peakHeldBytes_ = std::max(peakHeldBytes_, heldBytes_);
       slot->state = State::kDone;
     }
     entryDone_.notify_all();
+    // Less may be held than was charged: another entry may fit now.
+    roomMade_.notify_all();
   }
   zip_discard(handle);
 }
@@ -117,3 +143,9 @@ std::optional<EntryOutcome> ArchivePrefetch::Take(std::uint64_t index) {
 }
 
 }  // namespace kit::detail
+
+namespace kit::testing {
+
+void SetReportedCores(int cores) { detail::reportedCores = cores; }
+
+}  // namespace kit::testing

@@ -9,8 +9,12 @@
 // from here: at once when it is done, after a wait when a worker has it in
 // hand, and not at all when no worker has started it (the reader then
 // decrypts it itself, and no worker will). An entry is handed out once and
-// then freed, and the workers pause while the entries waiting to be read hold
-// more bytes than the archive itself, so memory stays bounded.
+// then freed. A worker charges an entry's stated size to the budget (the
+// archive's own size) before it inflates it, and waits while the entries in
+// hand and waiting to be read would pass the budget; an entry larger than
+// the whole budget is left to the reader. So the bytes the workers hold stay
+// within the budget however many cores there are, even for an archive of
+// small entries that inflate to 64 MB each.
 //
 // Owned by its DataArchive; destroying it stops and joins the workers. Only
 // the owner's thread calls Take. Workers never report anything: a refusal is
@@ -42,6 +46,9 @@ class ArchivePrefetch {
   struct Entry {
     std::uint64_t index;  // in the zip
     std::string name;     // the raw name the zip gives that index
+    // The size the entry says it inflates to: what decrypting it may cost
+    // (the decrypter never gives more).
+    std::uint64_t statedBytes = 0;
   };
   // A fresh handle on the same archive, or nullptr when none can be opened;
   // called on a worker thread.
@@ -50,8 +57,8 @@ class ArchivePrefetch {
   using Decrypter = std::function<EntryOutcome(::zip* handle, std::uint64_t index)>;
 
   // Starts `workerCount` workers (at least one) on `entries`, taken in the
-  // given order. `budgetBytes` bounds the bytes decrypted but not yet taken
-  // (one entry is always allowed past it).
+  // given order. `budgetBytes` bounds the stated bytes of the entries in
+  // hand plus the bytes decrypted but not yet taken.
   ArchivePrefetch(std::vector<Entry> entries, HandleOpener openHandle, Decrypter decrypt, int workerCount,
                   std::uint64_t budgetBytes);
   ~ArchivePrefetch();
@@ -63,8 +70,12 @@ class ArchivePrefetch {
   // reads it itself. Each entry is given out at most once.
   std::optional<EntryOutcome> Take(std::uint64_t index);
 
-  // One per spare core, at least one.
+  // One per spare core, at least one (of the cores the machine reports, or
+  // of the number a test set with kit::testing::SetReportedCores).
   static int SpareCores();
+  // The most bytes the workers held at once (stated sizes in hand plus
+  // decrypted bytes not yet taken), for tests and benchmarks.
+  std::uint64_t PeakHeldBytes();
 
  private:
   enum class State { kWaiting, kInHand, kDone, kGone };
@@ -90,6 +101,7 @@ class ArchivePrefetch {
   std::condition_variable roomMade_;   // the reader took an entry, or stop
   std::size_t nextSlot_ = 0;
   std::uint64_t heldBytes_ = 0;
+  std::uint64_t peakHeldBytes_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

@@ -228,19 +228,58 @@ void DataArchive::ListEntries() {
   }
 }
 
+namespace {
+
+// Whether the entry at `index` opens under the key and its authentication
+// code matches when it is read to its end. Opening checks only a two-byte
+// password check value, which one wrong key in 65,536 passes; the code
+// cannot be passed by chance. Reads in small pieces, keeping nothing.
+enum class KeyCheck { kConfirmed, kWrongKey, kNotAuthentic };
+KeyCheck CheckKeyOnEntry(zip_t* zip, zip_uint64_t index, const std::string& key) {
+  zip_file_t* file = zip_fopen_index_encrypted(zip, index, 0, key.c_str());
+  if (file == nullptr) {
+    const int code = zip_error_code_zip(zip_get_error(zip));
+    return code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD ? KeyCheck::kWrongKey
+                                                                 : KeyCheck::kNotAuthentic;
+  }
+  zip_stat_t status;
+  std::uint64_t left = kMaxDataFileBytes + 1;
+  if (zip_stat_index(zip, index, 0, &status) == 0 && (status.valid & ZIP_STAT_SIZE) != 0) {
+    left = std::min<std::uint64_t>(status.size, kMaxDataFileBytes) + 1;
+  }
+  std::uint8_t chunk[65536];
+  zip_int64_t got = 1;
+  while (left > 0 && (got = zip_fread(file, chunk, std::min<std::uint64_t>(sizeof chunk, left))) > 0) {
+    left -= static_cast<std::uint64_t>(got);
+  }
+  zip_fclose(file);
+  return got < 0 ? KeyCheck::kNotAuthentic : KeyCheck::kConfirmed;
+}
+
+}  // namespace
+
 void DataArchive::CheckKey() {
   if (entries_.empty()) return;
   // The lowest index gives the same entry on every run.
-  std::uint64_t first = entries_.begin()->second;
-  for (const auto& [name, index] : entries_) first = std::min(first, index);
-  zip_file_t* file = zip_fopen_index_encrypted(zip_, first, 0, key_.c_str());
-  if (file != nullptr) {
-    zip_fclose(file);
-    return;
+  auto first = entries_.begin();
+  for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
+    if (entry->second < first->second) first = entry;
   }
-  const int code = zip_error_code_zip(zip_get_error(zip_));
-  if (code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD) {
-    Refuse("packed with another key than this build's; nothing is read from it");
+  switch (CheckKeyOnEntry(zip_, first->second, key_)) {
+    case KeyCheck::kConfirmed:
+      return;
+    case KeyCheck::kWrongKey:
+      Refuse(
+          "the archive's key does not match this build (packed with another key); nothing is read from it");
+      return;
+    case KeyCheck::kNotAuthentic:
+      // A right key opens every entry and matches its code: the key is
+      // wrong, or the first entry is damaged. Either way nothing in it can
+      // be trusted.
+      Refuse("its first entry " + Shown(first->first) +
+             " does not match its authentication code under this build's key: packed with another key, or "
+             "damaged; nothing is read from it");
+      return;
   }
 }
 
@@ -263,7 +302,16 @@ EntryOutcome DecryptEntry(zip_t* zip, zip_uint64_t index, const std::string& key
     return {std::nullopt, "larger than " + std::to_string(kMaxDataFileBytes >> 20) + " MB"};
   }
   zip_file_t* file = zip_fopen_index_encrypted(zip, index, 0, key.c_str());
-  if (file == nullptr) return {std::nullopt, std::string("cannot be opened (") + zip_strerror(zip) + ")"};
+  if (file == nullptr) {
+    // The key was confirmed when the archive was opened: an entry that now
+    // fails its key check (or cannot be opened at all) means the file
+    // changed on disk since, or is damaged there.
+    const int code = zip_error_code_zip(zip_get_error(zip));
+    std::string reason =
+        "cannot be opened: the archive changed on disk since the game opened it, or is damaged";
+    if (code != ZIP_ER_WRONGPASSWD) reason += std::string(" (") + zip_strerror(zip) + ")";
+    return {std::nullopt, reason};
+  }
   // The stated size is only a claim: the bytes grow as they arrive, so a
   // small entry claiming 64 MB costs no 64 MB.
   const auto statedSize = static_cast<std::size_t>(status.size);
@@ -284,7 +332,10 @@ EntryOutcome DecryptEntry(zip_t* zip, zip_uint64_t index, const std::string& key
   const zip_int64_t beyond = got > 0 ? zip_fread(file, &extra, 1) : got;
   const std::string fileError = zip_error_strerror(zip_file_get_error(file));
   zip_fclose(file);
-  if (got < 0 || beyond < 0) return {std::nullopt, "damaged (" + fileError + ")"};
+  if (got < 0 || beyond < 0) {
+    return {std::nullopt,
+            "damaged, or the archive changed on disk since the game opened it (" + fileError + ")"};
+  }
   if (filled < statedSize) return {std::nullopt, "shorter than its stated size"};
   if (beyond > 0) return {std::nullopt, "inflates beyond its stated size"};
   return {std::move(bytes), {}};
@@ -307,7 +358,16 @@ void DataArchive::StartPrefetch() {
   if (zip_ == nullptr || entries_.empty()) return;
   std::vector<ArchivePrefetch::Entry> order;
   order.reserve(entries_.size());
-  for (const auto& [name, index] : entries_) order.push_back({index, name});
+  for (const auto& [name, index] : entries_) {
+    // What inflating it may cost: its stated size, up to the largest entry
+    // the kit reads (a larger one is refused before it is inflated).
+    zip_stat_t status;
+    std::uint64_t stated = 0;
+    if (zip_stat_index(zip_, index, 0, &status) == 0 && (status.valid & ZIP_STAT_SIZE) != 0) {
+      stated = std::min<std::uint64_t>(status.size, kMaxDataFileBytes);
+    }
+    order.push_back({index, name, stated});
+  }
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
   ArchivePrefetch::HandleOpener openHandle;
   if (descriptor_ >= 0) {

@@ -45,6 +45,9 @@ class DataArchive {
   // False when the archive could not be opened or its key is wrong.
   bool Usable() const { return zip_ != nullptr; }
   std::size_t EntryCount() const { return entries_.size(); }
+  // Whether the archive has an entry of this name that it serves (one it
+  // may still refuse when read).
+  bool Serves(std::string_view entryName) const { return entries_.count(std::string(entryName)) != 0; }
   // The names of the entries the archive serves (CP932), in no order.
   std::vector<std::string> EntryNames() const;
 

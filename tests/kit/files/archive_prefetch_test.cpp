@@ -9,10 +9,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -88,19 +90,34 @@ TEST_F(ArchivePrefetchTest, ReadsRacingTheWorkersGetEachEntrysOwnBytes) {
 TEST_F(ArchivePrefetchTest, ADamagedEntryFoundAheadIsReportedByItsRead) {
   std::vector<ArchiveEntry> entries = ManyEntries(40);
   std::vector<std::uint8_t> packed = Packed(entries);
-  // The first entry's stored bytes begin after its local header, name and
-  // extra field; a flipped byte there fails the authentication code.
-  const std::size_t data = 30 + (packed[26] | packed[27] << 8) + (packed[28] | packed[29] << 8);
+  // The second entry's stored bytes begin after the first entry, its own
+  // local header, name and extra field; a flipped byte there fails the
+  // authentication code. (The first entry confirms the key when the archive
+  // opens: damage there refuses the whole archive.)
+  auto field = [&packed](std::size_t at, int bytes) {
+    std::size_t value = 0;
+    for (int i = bytes; i-- > 0;) value = value << 8 | packed[at + static_cast<std::size_t>(i)];
+    return value;
+  };
+  const std::size_t firstData = 30 + field(26, 2) + field(28, 2);
+  ASSERT_GT(field(18, 4), 0u);
+  const std::size_t second = firstData + field(18, 4);
+  ASSERT_EQ(field(second, 4), 0x04034b50u);
+  const std::size_t data = second + 30 + field(second + 26, 2) + field(second + 28, 2);
   packed[data + 20] ^= 0x01;
   // A refusal is reported once a run, so the name is this test's own.
   const std::string archiveName = (directory_ / "damaged.dat").string();
   auto archive = DataArchive::OpenBytes(std::move(packed), kTestKey, archiveName);
   ASSERT_TRUE(archive->Usable());
   ::testing::internal::CaptureStderr();
-  for (std::size_t i = entries.size(); i-- > 1;) EXPECT_EQ(archive->Read(entries[i].name), entries[i].bytes);
-  EXPECT_EQ(archive->Read(entries[0].name), std::nullopt);
+  for (std::size_t i = entries.size(); i-- > 0;) {
+    if (i != 1) {
+      EXPECT_EQ(archive->Read(entries[i].name), entries[i].bytes);
+    }
+  }
+  EXPECT_EQ(archive->Read(entries[1].name), std::nullopt);
   const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find(archiveName + ": entry " + entries[0].name + ": "), std::string::npos) << said;
+  EXPECT_NE(said.find(archiveName + ": entry " + entries[1].name + ": "), std::string::npos) << said;
 }
 
 TEST_F(ArchivePrefetchTest, ForgettingArchivesLeavesNoWorkerRunning) {
@@ -133,10 +150,10 @@ TEST_F(ArchivePrefetchTest, ForgettingArchivesLeavesNoWorkerRunning) {
 TEST_F(ArchivePrefetchTest, UnreadEntriesStayWithinTheBudget) {
   const std::vector<ArchiveEntry> entries = ManyEntries(30);
   const std::vector<std::uint8_t> packed = Packed(entries);
-  std::vector<ArchivePrefetch::Entry> order;
-  for (std::uint64_t i = 0; i < entries.size(); ++i) order.push_back({i, entries[i].name});
-  std::atomic<int> decrypted = 0;
   constexpr std::uint64_t kEntryBytes = 1000;
+  std::vector<ArchivePrefetch::Entry> order;
+  for (std::uint64_t i = 0; i < entries.size(); ++i) order.push_back({i, entries[i].name, kEntryBytes});
+  std::atomic<int> decrypted = 0;
   {
     ArchivePrefetch prefetch(
         order,
@@ -151,15 +168,86 @@ TEST_F(ArchivePrefetchTest, UnreadEntriesStayWithinTheBudget) {
           return EntryOutcome{std::vector<std::uint8_t>(kEntryBytes), {}};
         },
         4, 3 * kEntryBytes);
-    // The workers stop at the budget and wait for reads; given time, they
-    // would have done all thirty otherwise.
+    // The workers charge each entry before they decrypt it, stop at the
+    // budget and wait for reads; given time, they would have done all thirty
+    // otherwise.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_LE(decrypted.load(), 3 + 4);
+    EXPECT_LE(decrypted.load(), 3);
+    EXPECT_LE(prefetch.PeakHeldBytes(), 3 * kEntryBytes);
     // Reading the first makes room for more.
     const std::optional<EntryOutcome> first = prefetch.Take(0);
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->bytes->size(), kEntryBytes);
   }
+}
+
+// Starts the peak memory of this process afresh; false when the system
+// cannot.
+bool ResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.close();
+  return static_cast<bool>(clear);
+}
+// The peak memory of this process since the last reset, in bytes.
+std::optional<std::uint64_t> PeakMemory() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  }
+  return std::nullopt;
+}
+std::optional<std::uint64_t> CurrentMemory() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  }
+  return std::nullopt;
+}
+
+TEST_F(ArchivePrefetchTest, AZipBombStaysWithinTheBudgetWhateverTheCoreCount) {
+  // Small entries that inflate to 8 MB each, more of them than workers: a
+  // worker charges an entry's stated size before inflating it, so none of
+  // them is inflated ahead (each alone is larger than the whole archive),
+  // however many cores the machine reports.
+  constexpr std::size_t kEntries = 16;
+  constexpr std::size_t kInflated = 8u << 20;
+  {
+    std::vector<ArchiveEntry> bombs;
+    for (std::size_t i = 0; i < kEntries; ++i) {
+      bombs.push_back({"bomb" + std::to_string(i) + ".csv", std::vector<std::uint8_t>(kInflated, 0)});
+    }
+    ASSERT_EQ(kit::detail::WriteDataArchive("bomb.dat", bombs, kTestKey, true), "");
+  }
+  const std::uint64_t archiveBytes = fs::file_size("bomb.dat");
+  ASSERT_LT(archiveBytes, kInflated);
+  for (int cores : {2, 16}) {
+    SCOPED_TRACE(cores);
+    kit::testing::SetReportedCores(cores);
+    if (!ResetPeakMemory()) GTEST_SKIP() << "this system cannot reset the peak memory";
+    const std::uint64_t before = CurrentMemory().value_or(0);
+    {
+      auto archive = DataArchive::OpenFile("bomb.dat", kTestKey);
+      ASSERT_TRUE(archive->Usable());
+      // Time for every worker to take what it may; forgetting the archive
+      // waits for entries in hand.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    const std::uint64_t peak = PeakMemory().value_or(0);
+    const std::uint64_t growth = peak > before ? peak - before : 0;
+    std::printf(
+        "zip bomb of %zu entries of %zu MB in %llu KB, %d cores reported: peak memory %llu KB above "
+        "the start (budget %llu KB)\n",
+        kEntries, kInflated >> 20, static_cast<unsigned long long>(archiveBytes >> 10), cores,
+        static_cast<unsigned long long>(growth >> 10), static_cast<unsigned long long>(archiveBytes >> 10));
+    RecordProperty("peak_kb_" + std::to_string(cores) + "_cores", std::to_string(growth >> 10));
+    // Not one entry inflated ahead (the key check reads the first one in
+    // pieces and keeps nothing).
+    EXPECT_LT(growth, kInflated);
+  }
+  kit::testing::SetReportedCores(0);
 }
 
 }  // namespace

@@ -292,4 +292,59 @@ TEST_F(ArchiveReaderTest, AnArchiveThatAnnouncesTooManyEntriesIsRefusedBeforeThe
   EXPECT_EQ(announced(Bytes("no end record here, just text")), std::nullopt);
 }
 
+TEST_F(ArchiveReaderTest, AWrongKeyThatPassesThePasswordCheckIsRefusedAtOnce) {
+  // One wrong key in 65,536 matches an entry's two-byte password check. An
+  // archive under another key whose first entry carries the salt and check
+  // value this build's key gives is such a case: the key must be confirmed
+  // on the entry's authentication code, and the archive refused whole
+  // rather than every entry reported damaged.
+  const std::vector<ArchiveEntry> entries = {{"a.csv", RandomBytes(3000, 3)}, {"b.csv", Bytes("second")}};
+  const std::vector<std::uint8_t> ours = PackedBytes(entries);
+  std::vector<std::uint8_t> theirs;
+  {
+    const fs::path scratch = "other.zip";
+    ASSERT_EQ(kit::detail::WriteDataArchive(scratch.string(), entries, kOtherKey), "");
+    std::ifstream in(scratch, std::ios::binary);
+    theirs.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_EQ(ours.size(), theirs.size());
+  // The layouts agree; the 16-byte salt and the 2-byte check value lead the
+  // stored bytes of the first entry.
+  const std::size_t firstData = 30 + Get16(theirs, 26) + Get16(theirs, 28);
+  ASSERT_EQ(firstData, 30 + Get16(ours, 26) + Get16(ours, 28));
+  std::copy_n(ours.begin() + static_cast<long>(firstData), 18, theirs.begin() + static_cast<long>(firstData));
+  ::testing::internal::CaptureStderr();
+  auto archive = DataArchive::OpenBytes(theirs, kTestKey, "passes-the-check.dat");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(archive->Usable());
+  EXPECT_EQ(archive->Read("b.csv"), std::nullopt);
+  EXPECT_NE(said.find("passes-the-check.dat: its first entry a.csv does not match its authentication code"),
+            std::string::npos)
+      << said;
+  // The archive as packed is accepted.
+  EXPECT_TRUE(DataArchive::OpenBytes(ours, kTestKey, "ours.dat")->Usable());
+}
+
+TEST_F(ArchiveReaderTest, AnArchiveChangedOnDiskWhileOpenIsNamedAsChangedNotAsAWrongKey) {
+  // Entries larger than a stdio buffer, so a read goes to the file.
+  const std::vector<ArchiveEntry> entries = {{"a.csv", RandomBytes(65536, 4)}, {"b.csv", RandomBytes(65536, 5)}};
+  WriteBytes("file.dat", PackedBytes(entries));
+  auto archive = DataArchive::OpenFile("file.dat", kTestKey);
+  ASSERT_TRUE(archive->Usable());
+  // Read once, so every later read goes to the file itself.
+  for (const ArchiveEntry& entry : entries) ASSERT_EQ(archive->Read(entry.name), entry.bytes);
+  // Packed again (new salts) and written over the same file, in place.
+  const std::vector<std::uint8_t> again = PackedBytes(entries);
+  {
+    std::ofstream out("file.dat", std::ios::binary | std::ios::in | std::ios::out);
+    out.write(reinterpret_cast<const char*>(again.data()), static_cast<std::streamsize>(again.size()));
+  }
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(archive->Read("b.csv"), std::nullopt);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("file.dat: entry b.csv: "), std::string::npos) << said;
+  EXPECT_NE(said.find("changed on disk"), std::string::npos) << said;
+  EXPECT_EQ(said.find("password"), std::string::npos) << said;
+}
+
 }  // namespace
