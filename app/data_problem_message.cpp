@@ -66,6 +66,29 @@ std::vector<std::string> WrapProblem(std::string_view problem) {
 
 }  // namespace
 
+std::vector<std::string> DataProblemList(const std::vector<std::string>& kitRefusals,
+                                         const std::vector<std::string>& problems,
+                                         const std::function<bool(std::string_view file)>& fileRefused) {
+  std::vector<std::string> list = kitRefusals;
+  std::vector<std::string> others;
+  std::size_t following = 0;
+  for (const std::string& problem : problems) {
+    const std::string_view file = std::string_view(problem).substr(0, problem.find(':'));
+    if (!kitRefusals.empty() && fileRefused && fileRefused(file)) {
+      ++following;
+    } else {
+      others.push_back(problem);
+    }
+  }
+  if (following > 0) {
+    list.push_back(std::to_string(following) +
+                   (following == 1 ? " more problem follows" : " more problems follow") +
+                   (kitRefusals.size() == 1 ? " from this" : " from these") + " (files that were not read)");
+  }
+  list.insert(list.end(), others.begin(), others.end());
+  return list;
+}
+
 std::string ComposeDataProblemMessage(const std::vector<std::string>& problems) {
   std::string message = "The game data cannot be used:";
   std::size_t linesUsed = 0;

@@ -138,7 +138,14 @@ int RunGame(GameState& state, const ScenesReadyHook& scenesReady) {
   // file and line, not with a crash later on.
   const std::vector<std::string> problems = ValidateGameData(state);
   if (!problems.empty()) {
-    ShowDataProblems(ComposeDataProblemMessage(problems), state.font14);
+    // The kit's own reasons (a file.dat under another key, a file too
+    // large) come first: most of the table problems merely follow from them.
+    std::vector<std::string> refusals;
+    for (int i = 0; i < kit::RefusedDataFileCount(); ++i) refusals.emplace_back(kit::RefusedDataFile(i));
+    const auto refused = [](std::string_view file) {
+      return kit::DataFileRefused(std::string(file).c_str()) != 0;
+    };
+    ShowDataProblems(ComposeDataProblemMessage(DataProblemList(refusals, problems, refused)), state.font14);
     kit::EndKit();
     return 1;
   }

@@ -152,6 +152,15 @@ int AtDataFileEnd(int handle);
 // ReadDataLine began; 0 before the first read and for a rejected handle.
 int DataLineNumber(int handle);
 int CloseDataFile(int handle);
+// The data files, archives and archive entries the kit has refused to read
+// (a wrong key, a damaged archive, not a regular file, too large), each once,
+// as "path: why" in CP932, the path as the file system names it; stderr
+// has had each line when it happened. Index from 0 to count - 1.
+int RefusedDataFileCount();
+const char* RefusedDataFile(int index);
+// 1 when reading this data path (CP932, as OpenDataFile takes it) was
+// refused: its file, archive or entry is there but the kit would not read it.
+int DataFileRefused(const char* path);
 
 // --- Plain files in the working folder (the save file) -------------------------
 // Paths are CP932 bytes, relative to the working folder; no archive is looked at.

@@ -7,6 +7,7 @@
 #include "platform/graphics/display_list.h"
 #include "platform/kit_state.h"
 #include "platform/kit_testing.h"
+#include "platform/regular_file.h"
 #include "platform/session.h"
 
 namespace kit {
@@ -30,6 +31,7 @@ void ResetKit() {
   detail::ResetRandom();
   ClearFileCallFaults();
   RecordFileCalls(false);
+  detail::ForgetRefusedDataFiles();
 }
 
 InputState& HeadlessInput() { return detail::CurrentSession().headlessInput; }

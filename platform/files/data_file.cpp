@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/text/cp932.h"
 #include "platform/files/data_file_source.h"
 #include "platform/kit.h"
+#include "platform/regular_file.h"
 
 namespace kit {
 namespace {
@@ -135,5 +137,23 @@ int DataLineNumber(int handle) {
 }
 
 int CloseDataFile(int handle) { return Registry().files.erase(handle) == 1 ? 0 : -1; }
+
+}  // namespace kit
+
+namespace kit {
+
+int RefusedDataFileCount() { return static_cast<int>(detail::RefusedDataFileLines().size()); }
+
+const char* RefusedDataFile(int index) {
+  const std::vector<std::string>& lines = detail::RefusedDataFileLines();
+  if (index < 0 || static_cast<std::size_t>(index) >= lines.size()) return "";
+  // The game's texts are CP932; the lines are kept as the file system
+  // names the paths (UTF-8).
+  static std::string shown;
+  shown = detail::Utf8ToCp932(lines[static_cast<std::size_t>(index)]);
+  return shown.c_str();
+}
+
+int DataFileRefused(const char* path) { return path != nullptr && detail::IsRefusedDataPath(path) ? 1 : 0; }
 
 }  // namespace kit

@@ -53,19 +53,37 @@ std::string DataPathToFileSystem(const char* cp932Path) {
   return path;
 }
 
+namespace {
+
+// A plain file that is there but was not read (a FIFO, too large) is noted
+// as refused, so the game can tell it from a missing one.
+std::optional<std::vector<std::uint8_t>> ReadPlainDataFile(const std::string& path, const char* cp932Path) {
+  auto bytes = ReadRegularFile(path);
+  if (!bytes && PathExists(path)) NoteRefusedDataPath(cp932Path);
+  return bytes;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::uint8_t>> ReadWholeDataFile(const char* cp932Path) {
   if (cp932Path == nullptr || *cp932Path == '\0') return std::nullopt;
   const KitSettings& settings = Kit().settings;
   if (!settings.useArchive || settings.archiveExtension.empty()) {
-    return ReadRegularFile(DataPathToFileSystem(cp932Path));
+    return ReadPlainDataFile(DataPathToFileSystem(cp932Path), cp932Path);
   }
   const std::vector<DataPathPart> parts = AbsoluteDataPath(cp932Path, WorkingDirectory());
   if (parts.empty()) return std::nullopt;
   for (std::size_t folders = 1; folders < parts.size(); ++folders) {
     DataArchive* archive = ArchiveAt(JoinFileSystemPath(parts, folders) + "." + settings.archiveExtension);
-    if (archive != nullptr) return archive->Read(JoinEntryName(parts, folders));
+    if (archive == nullptr) continue;
+    const std::string entryName = JoinEntryName(parts, folders);
+    auto bytes = archive->Read(entryName);
+    // A refused archive hides everything below its folder; a refused entry
+    // is refused itself.
+    if (!bytes && (!archive->Usable() || archive->Serves(entryName))) NoteRefusedDataPath(cp932Path);
+    return bytes;
   }
-  return ReadRegularFile(JoinFileSystemPath(parts, parts.size()));
+  return ReadPlainDataFile(JoinFileSystemPath(parts, parts.size()), cp932Path);
 }
 
 }  // namespace kit::detail

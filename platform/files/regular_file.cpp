@@ -12,20 +12,47 @@
 
 namespace kit::detail {
 
+namespace {
+
+// What the kit refused this run, once per path and reason, in order.
+struct RefusalRecord {
+  std::set<std::pair<std::string, std::string>> reported;
+  std::vector<std::string> lines;          // "path: reason", UTF-8
+  std::set<std::string> refusedDataPaths;  // CP932 data paths whose reading was refused
+};
+RefusalRecord& Refusals() {
+  static RefusalRecord record;
+  return record;
+}
+
+}  // namespace
+
 void ReportRefusedDataFile(const std::string& path, const std::string& reason) {
   // Many files of one broken archive would otherwise repeat the same line,
   // and an archive of thousands of bad entries would fill the screen.
   constexpr std::size_t kMostReports = 100;
-  static std::set<std::pair<std::string, std::string>> reported;
-  if (reported.size() > kMostReports) return;
-  if (reported.size() == kMostReports) {
-    reported.emplace();
+  RefusalRecord& record = Refusals();
+  if (record.reported.size() > kMostReports) return;
+  if (record.reported.size() == kMostReports) {
+    record.reported.emplace();
+    record.lines.push_back("more data files refused; not reported");
     std::fprintf(stderr, "Velmaria: more data files refused; not reported\n");
     return;
   }
-  if (!reported.emplace(path, reason).second) return;
+  if (!record.reported.emplace(path, reason).second) return;
+  record.lines.push_back(path + ": " + reason);
   std::fprintf(stderr, "Velmaria: %s: %s\n", path.c_str(), reason.c_str());
 }
+
+const std::vector<std::string>& RefusedDataFileLines() { return Refusals().lines; }
+
+void NoteRefusedDataPath(const std::string& cp932Path) { Refusals().refusedDataPaths.insert(cp932Path); }
+
+bool IsRefusedDataPath(const std::string& cp932Path) {
+  return Refusals().refusedDataPaths.count(cp932Path) != 0;
+}
+
+void ForgetRefusedDataFiles() { Refusals() = RefusalRecord(); }
 
 bool PathExists(const std::string& path) {
   struct stat status;

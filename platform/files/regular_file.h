@@ -36,7 +36,16 @@ std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path
 // Whether `path` names something that exists (a link to nothing does not).
 bool PathExists(const std::string& path);
 
-// Says once per path and reason on stderr why a data file was refused.
+// Says once per path and reason on stderr why a data file was refused, and
+// keeps the line ("path: reason", UTF-8) for the game's own list of problems.
 void ReportRefusedDataFile(const std::string& path, const std::string& reason);
+// The lines said so far this run, in order.
+const std::vector<std::string>& RefusedDataFileLines();
+// Notes that reading a data path (CP932, as the game asked for it) was
+// refused: its file, archive or entry is there but was not read.
+void NoteRefusedDataPath(const std::string& cp932Path);
+bool IsRefusedDataPath(const std::string& cp932Path);
+// Forgets every refusal (a fresh kit in tests).
+void ForgetRefusedDataFiles();
 
 }  // namespace kit::detail

@@ -87,4 +87,47 @@ TEST(DataProblemMessageTest, WrapsLongProblemsAtBlanks) {
   }
 }
 
+TEST(DataProblemMessageTest, TheKitsOwnReasonsComeFirstAndWhatFollowsFromThemIsSummedUp) {
+  const std::string wrongKey = "/home/p/velmaria/file.dat: the archive's key does not match this build";
+  const std::string tooLarge = "/home/p/velmaria/file/stage/stage2.csv: larger than 64 MB, not read";
+  const std::vector<std::string> problems = {
+      "file/charaData.csv: 0 characters; a new game needs at least 4",
+      "file/charaData.csv: no character of rarity 1; recruitment can draw every rarity from 1 to 5",
+      "file/spellData.csv: no spell has the id \"fight\", the basic attack",
+      "file/stage/stage2.csv: missing or empty; a stage needs a name row and at least one wave row",
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> refusals;
+    std::vector<std::string> refusedFiles;
+    std::vector<std::string> list;
+  };
+  const std::vector<Case> cases = {
+      {"nothing refused: the problems as they are", {}, {}, problems},
+      {"a refused archive: everything follows from it",
+       {wrongKey},
+       {"file/charaData.csv", "file/spellData.csv", "file/stage/stage2.csv"},
+       {wrongKey, "4 more problems follow from this (files that were not read)"}},
+      {"one refused file: only its own problem is summed up",
+       {tooLarge},
+       {"file/stage/stage2.csv"},
+       {tooLarge, "1 more problem follows from this (files that were not read)", problems[0], problems[1],
+        problems[2]}},
+      {"refusals that none of the problems follow from are listed first all the same",
+       {wrongKey, tooLarge},
+       {},
+       {wrongKey, tooLarge, problems[0], problems[1], problems[2], problems[3]}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto refused = [&c](std::string_view file) {
+      for (const std::string& name : c.refusedFiles) {
+        if (name == file) return true;
+      }
+      return false;
+    };
+    EXPECT_EQ(DataProblemList(c.refusals, problems, refused), c.list);
+  }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/frame_loop.h"
 #include "app/game_state.h"
+#include "platform/archive_writer.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
 
@@ -65,6 +66,40 @@ TEST_F(DataProblemScreenTest, ShowsTheProblemsInTheWindowUntilItCloses) {
     EXPECT_LE(entry.x2, kit::kScreenWidth) << entry.text;
     EXPECT_LE(entry.y1 + 20, kit::kScreenHeight) << entry.text;
   }
+}
+
+TEST_F(DataProblemScreenTest, AnArchiveUnderAnotherKeyIsNamedFirstAndItsConsequencesSummedUp) {
+  // The loose folder stays empty; file.dat, found first, is under another key.
+  ASSERT_EQ(kit::detail::WriteDataArchive("file.dat", {{"charaData.csv", {'x'}}}, "zzzzzzzzzzzzz"), "");
+  kit::testing::ResetKit();
+  kit::testing::UseHeadless(true);
+  kit::testing::SetFrameLimit(3);
+  GameState state;
+  EXPECT_EQ(RunGame(state), 1);
+
+  std::string shown;
+  for (const kit::testing::DrawTraceEntry& entry : kit::testing::FrameTrace()) {
+    if (entry.kind == kit::testing::DrawKind::Text) shown += entry.text + "\n";
+  }
+  // The wrapped lines of one problem joined again.
+  std::string joined;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown.compare(i, 5, "\n    ") == 0) {
+      joined += ' ';
+      i += 4;
+    } else {
+      joined += shown[i];
+    }
+  }
+  const std::string archive = (std::filesystem::current_path() / "file.dat").string();
+  EXPECT_EQ(joined.find("The game data cannot be used:\n" + archive +
+                        ": the archive's key does not match this build"),
+            0u)
+      << joined;
+  EXPECT_NE(joined.find(" more problems follow from this (files that were not read)\n"), std::string::npos)
+      << joined;
+  EXPECT_EQ(joined.find("0 characters"), std::string::npos) << joined;
+  EXPECT_EQ(joined.find("rarity"), std::string::npos) << joined;
 }
 
 }  // namespace
