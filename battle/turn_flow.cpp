@@ -380,7 +380,8 @@ void CBattleMain::WaveSetUpStep() {
   }
 
   // Every enemy the wave names fights; the row stays centred, so a fifth
-  // stands at the screen's edges (x 20 to 620) and more reach past them.
+  // stands at the screen's edges (x 20 to 620). The data check refuses a
+  // wave of more.
   const int enemyCount = static_cast<int>(enemies.size());
   enemyRowX = kEnemyRowCentre - kEnemySpacing / 2 * (enemyCount - 1);
   for (int k = 0; k < enemyCount; ++k) {

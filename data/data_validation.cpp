@@ -24,6 +24,10 @@ constexpr int kLowestRarity = 1;
 constexpr int kHighestRarity = 5;
 // The corridor uses tiers 0 to 7.
 constexpr std::size_t kMinEndlessTiers = kTopEndlessTier + 1;
+// A wave's enemies stand 150 pixels apart, centred on the screen: five fill
+// it from x 20 to x 620; a sixth and more would fight off the screen, where
+// the player can neither see nor knowingly target them.
+constexpr std::size_t kMostWaveEnemies = 5;
 
 // The ranges of the numbers the battle computes with. They leave a real game
 // plenty of room (bosses with hundreds of thousands of HP) and keep every
@@ -320,6 +324,11 @@ class DataChecker {
         const CsvRow& row = table.rows[r];
         const int line = table.lineNumbers[r];
         if (row.empty()) Report(path, line, "a wave row without enemies");
+        if (row.size() > kMostWaveEnemies) {
+          Report(path, line,
+                 "a wave of " + std::to_string(row.size()) + " enemies; the battle screen holds at most " +
+                     std::to_string(kMostWaveEnemies) + " (x 20 to 620)");
+        }
         CheckEnemyKeys(path, line, row);
       }
     }

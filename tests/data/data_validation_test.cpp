@@ -200,6 +200,10 @@ TEST_F(DataValidationTest, RefusesEachBrokenRuleWithFileLineAndValue) {
        CrLfLines({"火山", "bat", "", "slme,bat,slime "}),
        {"file/stage/stage2.csv:4: enemy \"slme\" names no enemy in file/enemyData.csv",
         "file/stage/stage2.csv:4: enemy \"slime \" names no enemy in file/enemyData.csv"}},
+      {"waves of five and of six enemies",
+       "file/stage/stage0.csv",
+       CrLfLines({"森", "slime,bat,slime,bat,slime", "slime,bat,slime,bat,slime,bat", "bat"}),
+       {"file/stage/stage0.csv:3: a wave of 6 enemies; the battle screen holds at most 5 (x 20 to 620)"}},
       {"a stage file without a wave row",
        "file/stage/stage3.csv",
        CrLfLines({"古城"}),
@@ -298,9 +302,11 @@ TEST_F(DataValidationTest, RefusesEachBrokenRuleWithFileLineAndValue) {
        // 333 times 9 bytes is three pieces of 999.
        {"file/charaData.csv:7: the line is longer than 999 bytes; the game reads it as 3 rows"}},
       {"a line of 999 bytes is one row",
-       "file/stage/stage1.csv",
-       // Split anywhere, the second piece would begin inside a key and name no enemy.
-       CrLfLines({"洞窟", "bat" + Repeat(",bat", 249)}),
+       "file/stage/mugen.csv",
+       // Split anywhere, the second piece would begin inside a key and name no
+       // enemy. (A corridor tier may list any number of enemies; a stage's
+       // wave holds at most five.)
+       CrLfLines({"slime", "bat" + Repeat(",bat", 249), "bat", "bat", "slime", "slime", "bat", "bat,slime"}),
        {}},
       {"a 10 MB line gives one message",
        "file/charaData.csv",
