@@ -26,6 +26,10 @@ constexpr int kDescriptionX = 30;
 constexpr int kDescriptionY = 420;
 constexpr int kDescriptionWidth = 590;
 constexpr int kDescriptionHeight = 55;
+// A notice takes two lines, which the description box holds only when it
+// reaches up to just below the party panels (which end at y 405).
+constexpr int kNoticeY = 408;
+constexpr int kNoticeHeight = 70;
 constexpr int kPanelAlpha = 100;
 constexpr int kPanelBorderWidth = 2;
 constexpr int kPortraitSize = 86;
@@ -187,7 +191,10 @@ void CMenu::Draw() {
     button.Update();
   }
   for (CMessageWindow& panel : windows_.memberPanels) panel.Update();
-  if (!notice[0].empty()) {
+  const bool noticeShown = !notice[0].empty();
+  windows_.description.textBox.y = noticeShown ? kNoticeY : kDescriptionY;
+  windows_.description.textBox.height = noticeShown ? kNoticeHeight : kDescriptionHeight;
+  if (noticeShown) {
     windows_.description.ShowLines(notice[0].c_str(), notice[1].empty() ? nullptr : notice[1].c_str());
   } else if (cursor >= 0 && cursor < kMenuCommands) {
     windows_.description.ShowLines(kDescriptions[cursor]);

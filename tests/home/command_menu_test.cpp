@@ -253,7 +253,7 @@ TEST_F(CommandMenuTest, SaveThatCannotBeWrittenSoundsRefusedAndSaysSo) {
 std::vector<DrawTraceEntry> DescriptionTexts(const Trace& trace) {
   std::vector<DrawTraceEntry> texts;
   for (const DrawTraceEntry& entry : trace) {
-    if (entry.kind == DrawKind::Text && entry.y1 >= 420) texts.push_back(entry);
+    if (entry.kind == DrawKind::Text && entry.y1 >= 408) texts.push_back(entry);
   }
   return texts;
 }
@@ -294,6 +294,10 @@ TEST_F(CommandMenuTest, StartUpNoticeAboutTheSaveIsShownOnceOnTheDescriptionLine
       EXPECT_LE(shown[i].x2, 610) << shown[i].text;
     }
     EXPECT_GT(shown[1].y1, shown[0].y1);
+    // Both lines inside the box, which reaches from just below the party
+    // panels to the foot of the screen.
+    EXPECT_GT(shown[0].y1, 405);
+    EXPECT_LE(shown[1].y1 + 24, 478);
     // It stays while the player reads, and goes with the first cursor move.
     EXPECT_EQ(DescriptionTexts(Step({})).size(), 2u);
     Tap({kKeyDown});
