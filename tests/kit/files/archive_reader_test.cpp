@@ -333,8 +333,14 @@ TEST_F(ArchiveReaderTest, AnArchiveChangedOnDiskWhileOpenIsNamedAsChangedNotAsAW
   ASSERT_TRUE(archive->Usable());
   // Read once, so every later read goes to the file itself.
   for (const ArchiveEntry& entry : entries) ASSERT_EQ(archive->Read(entry.name), entry.bytes);
-  // Packed again (new salts) and written over the same file, in place.
-  const std::vector<std::uint8_t> again = PackedBytes(entries);
+  // Replaced in place by the same entries under another build's key (the
+  // same layout, other salts and keys), as an installation updated while
+  // the game runs might be.
+  std::vector<std::uint8_t> again;
+  {
+    ASSERT_EQ(kit::detail::WriteDataArchive("other.zip", entries, kOtherKey), "");
+    again = ReadBytes("other.zip");
+  }
   {
     std::ofstream out("file.dat", std::ios::binary | std::ios::in | std::ios::out);
     out.write(reinterpret_cast<const char*>(again.data()), static_cast<std::streamsize>(again.size()));
