@@ -43,6 +43,11 @@ status=0
 play wrong || status=$?
 test "$status" -eq 1 || { echo "under another key the game did not refuse to start (status $status)"; exit 1; }
 grep -q "$out/wrong/file.dat: .*key" "$out/wrong.err" || { echo "the wrong key was not reported:"; cat "$out/wrong.err"; exit 1; }
-test "$(grep -c "$out/wrong/file.dat" "$out/wrong.err")" -eq 1 || { echo "reported more than once:"; cat "$out/wrong.err"; exit 1; }
-grep -q "cannot be used" "$out/wrong.err" || { cat "$out/wrong.err"; exit 1; }
+test "$(grep -c "^Velmaria: $out/wrong/file.dat" "$out/wrong.err")" -eq 1 || { echo "reported more than once:"; cat "$out/wrong.err"; exit 1; }
+# The refusing message names the archive and its key first, and sums up the
+# missing tables that follow from it instead of listing them.
+grep -A1 "cannot be used" "$out/wrong.err" | grep -q "^$out/wrong/file.dat: the archive's key does not match" ||
+  { echo "the archive was not named first:"; cat "$out/wrong.err"; exit 1; }
+grep -q "more problems follow from this" "$out/wrong.err" || { cat "$out/wrong.err"; exit 1; }
+! grep -q "0 characters" "$out/wrong.err" || { echo "the consequences were listed:"; cat "$out/wrong.err"; exit 1; }
 echo "archive: $(echo $frames | wc -w) frames and the state alike from file.dat; another key refused"
