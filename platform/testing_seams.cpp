@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "platform/files/regular_file.h"
 #include "platform/graphics/display_list.h"
 #include "platform/kit_state.h"
 #include "platform/kit_testing.h"
-#include "platform/regular_file.h"
 #include "platform/session.h"
 
 namespace kit {
@@ -149,8 +149,8 @@ PictureFile ReadPictureFile(const std::string& path) {
   picture.pixels.resize(static_cast<std::size_t>(converted->w) * converted->h);
   SDL_LockSurface(converted);
   for (int y = 0; y < converted->h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(converted->pixels) +
-                                                             static_cast<std::size_t>(y) * converted->pitch);
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(converted->pixels) + static_cast<std::size_t>(y) * converted->pitch);
     std::copy(row, row + converted->w, picture.pixels.data() + static_cast<std::size_t>(y) * converted->w);
   }
   SDL_UnlockSurface(converted);

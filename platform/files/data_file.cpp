@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/text/cp932.h"
 #include "platform/files/data_file_source.h"
+#include "platform/files/regular_file.h"
 #include "platform/kit.h"
-#include "platform/regular_file.h"
+#include "platform/text/cp932.h"
 
 namespace kit {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "app/frame_loop.h"
 #include "app/game_state.h"
-#include "platform/archive_writer.h"
+#include "platform/files/archive_writer.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
 
