@@ -223,7 +223,9 @@ TEST_F(ArchivePrefetchTest, AZipBombStaysWithinTheBudgetWhateverTheCoreCount) {
   }
   const std::uint64_t archiveBytes = fs::file_size("bomb.dat");
   ASSERT_LT(archiveBytes, kInflated);
-  for (int cores : {2, 16}) {
+  // The many-core case first: memory the allocator keeps from one run
+  // would hide the next run's growth.
+  for (int cores : {16, 2}) {
     SCOPED_TRACE(cores);
     kit::testing::SetReportedCores(cores);
     if (!ResetPeakMemory()) GTEST_SKIP() << "this system cannot reset the peak memory";
