@@ -1,5 +1,32 @@
-// Keyboard, mouse and pad state, from SDL in a window and from the scripted
-// devices when headless.
+// The kit's input wing: keyboard, mouse and pad state, from SDL in a window
+// and from the scripted devices when headless.
+//
+// Where a key's state is decided. GetKeyStates gives the game one flag per
+// key (DirectInput code) a frame; the game's hold counts (app/input_sampling)
+// add one for each frame the flag is down and go to 0 on a frame it is up.
+// What each source does to the flag, in the order GetKeyStates applies them:
+//
+//   source                      | the key's flag this frame
+//   ----------------------------+-------------------------------------------------
+//   keyboard, held              | down while held (the script's keys headless)
+//   pad button or d-pad, held   | down for its key: south Z, east X, west Left
+//                               | Shift, north C, the d-pad the arrows
+//   left stick                  | down for its arrow from a lean past the press
+//                               | threshold until it is back inside the release
+//                               | threshold (gamepad.h); a push queues one tap
+//   tap queue                   | a key or pad button pressed since the last
+//                               | message pump queues a tap (at most 8 wait per
+//                               | key); each pump shows one waiting tap as down
+//                               | for one frame, with a frame between two taps
+//                               | where the tap shows nothing. Taps only ever
+//                               | add: a held key stays down whatever its taps
+//   kit keys                    | always up, whatever the sources above say:
+//                               | F11, F12, Tab, and Return while Alt is down
+//                               | (kit_keys.h); they act in the kit alone
+//
+// So a tap shorter than a frame gives a hold count of 1 for one frame, two
+// taps between the same two frames give 1, 0, 1, and a key held gives 1, 2,
+// 3... however many times it was pressed.
 #include <SDL.h>
 
 #include <algorithm>
