@@ -1,3 +1,5 @@
+// The kit's audio wing: sound decoder, mixer, sound device and the kit's sound calls.
+//
 // The kit's software mixer: the loaded sounds, the voices playing them and
 // the sum that goes to the sound device.
 //

@@ -1,3 +1,5 @@
+// The kit's desktop wing: the window, its icon and screenshots.
+//
 // The window and the frame: InitKit and EndKit, the message pump, presenting
 // the back buffer at any window size and pacing the loop, full screen, and
 // the kit's own keys.

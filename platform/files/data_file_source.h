@@ -1,3 +1,5 @@
+// The kit's files wing: data paths and files, plain and regular files, archives.
+//
 // Where the kit's data files come from. Every read of a picture, a sound, a
 // table or a script goes through here, so the file system encoding (UTF-8),
 // the refusal of files that are not regular files and the archive look-up

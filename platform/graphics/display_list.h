@@ -1,3 +1,5 @@
+// The kit's graphics wing: renderer, display list, picture and font stores, scaling.
+//
 // The frame being built. Draw calls are recorded as operations and carried
 // out on the back buffer when the frame is presented (or its pixels are
 // read). The recorded operations are also the draw trace tests read, and a

@@ -1,3 +1,5 @@
+// The kit's text wing, its lowest: CP932 coding, which files and fonts both use.
+//
 // Conversion between the game's CP932 (Shift-JIS, Windows code page 932)
 // byte strings and UTF-8, through the C library's iconv converter "CP932".
 #pragma once
