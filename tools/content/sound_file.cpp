@@ -1,11 +1,81 @@
 #include "tools/content/sound_file.h"
 
+#include <ogg/ogg.h>
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace content {
+
+std::uint32_t OggSerialFor(std::string_view trackName) {
+  // FNV-1a: a fixed number per name, the same on every machine.
+  std::uint32_t hash = 2166136261u;
+  for (const char c : trackName) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+bool SetOggSerial(const std::string& path, std::uint32_t serial, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.eof() && in.fail()) {
+    error = path + ": cannot read it back";
+    return false;
+  }
+  in.close();
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
+  if (buffer == nullptr) {
+    ogg_sync_clear(&sync);
+    error = path + ": too large to rewrite";
+    return false;
+  }
+  if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
+  ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+
+  std::vector<unsigned char> out;
+  out.reserve(bytes.size());
+  ogg_page page;
+  bool holey = false;
+  int pages = 0;
+  for (;;) {
+    const int result = ogg_sync_pageout(&sync, &page);
+    if (result == 0) break;
+    if (result < 0) {
+      holey = true;
+      continue;
+    }
+    // The serial number sits in bytes 14 to 17 of a page's header, least
+    // significant first; the page's checksum covers it.
+    for (int i = 0; i < 4; ++i) page.header[14 + i] = static_cast<unsigned char>(serial >> (8 * i));
+    ogg_page_checksum_set(&page);
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+    ++pages;
+  }
+  // Bytes left in the sync buffer are a page cut short.
+  const bool cut = sync.fill > sync.returned;
+  ogg_sync_clear(&sync);
+  if (holey || cut || pages == 0) {
+    error = path + ": not a whole Ogg stream";
+    return false;
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  if (!file.flush()) {
+    error = path + ": writing failed";
+    return false;
+  }
+  return true;
+}
 
 bool WriteSound(const std::string& path, const StereoBuffer& sound, std::string& error) {
   const std::filesystem::path file(path);
@@ -46,6 +116,9 @@ bool WriteSound(const std::string& path, const StereoBuffer& sound, std::string&
     error = path + ": writing failed";
     return false;
   }
+  // The encoder draws each stream's serial number at random; the track's own
+  // number keeps the file a function of its source.
+  if (extension == ".ogg") return SetOggSerial(path, OggSerialFor(file.stem().string()), error);
   return true;
 }
 
