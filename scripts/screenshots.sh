@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The README's screenshots, made by the headless runner from a new game:
 # the title, the home menu, and a battle (出撃, the third dungeon, the first
-# member's spell list open). Needs the runner and the game data built.
+# member's spell list open), at the game's 640 x 480 and, for the software
+# centres' metadata, at 1280 x 960 (each pixel doubled, as a desktop at
+# scale 2 shows the window). Needs the runner, the game data and
+# ImageMagick.
 # Usage: scripts/screenshots.sh BUILD_DIR OUT_DIR
 set -euo pipefail
 if [ $# -ne 2 ]; then
@@ -41,4 +44,9 @@ SCRIPT
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy \
   "$runner" --dir "$work" --frames 540 --seed 3 --input "$work/keys.txt" \
   --screenshot "280:$out/title.png" --screenshot "335:$out/home.png" --screenshot "530:$out/battle.png"
-echo "wrote $out/title.png, $out/home.png and $out/battle.png"
+mkdir -p "$out/1280x960"
+for shot in title home battle; do
+  # Without ImageMagick's time stamps, so a picture is the same when made again.
+  convert "$out/$shot.png" -scale 200% -define png:exclude-chunks=date,time "$out/1280x960/$shot.png"
+done
+echo "wrote title.png, home.png and battle.png in $out and in $out/1280x960"

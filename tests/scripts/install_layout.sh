@@ -43,7 +43,18 @@ else
 fi
 
 desktop="$prefix/$sharedir/applications/$app_id.desktop"
-desktop-file-validate "$desktop" || fail "desktop-file-validate"
+# desktop-file-validate before 0.27 (Debian 12 has 0.26) predates the entry
+# format 1.5 and calls its SingleMainWindow key unknown: that one complaint
+# is no fault.
+if ! desktop-file-validate "$desktop" > "$work/desktop.log" 2>&1; then
+  if grep -v 'key "SingleMainWindow" in group "Desktop Entry", but keys extending the format' "$work/desktop.log" | grep .; then
+    fail "desktop-file-validate"
+  fi
+fi
+grep -qx 'SingleMainWindow=true' "$desktop" || fail "the entry does not say the game has one window"
+for key in 'Name\[ja\]' 'GenericName\[ja\]' 'Comment\[ja\]' 'Keywords' 'Keywords\[ja\]'; do
+  grep -q "^$key=." "$desktop" || fail "no $key in the menu entry"
+done
 grep -qx 'Categories=Game;RolePlaying;' "$desktop" || fail "categories"
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [[ -x "$prefix/$bindir/$exec_name" ]] || fail "the menu entry starts '$exec_name', which is not installed"
@@ -53,7 +64,8 @@ metainfo="$prefix/$sharedir/metainfo/$app_id.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" > "$work/appstream.log" 2>&1 || { cat "$work/appstream.log"; fail "appstreamcli validate"; }
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" || fail "metainfo names another desktop entry"
 for shot in title home battle; do
-  grep -q "docs/screenshots/$shot.png</image>" "$metainfo" || fail "no $shot screenshot"
+  grep -q "width=\"1280\" height=\"960\">[^<]*docs/screenshots/1280x960/$shot.png</image>" "$metainfo" ||
+    fail "no $shot screenshot at 1280 x 960"
 done
 grep -q "@[A-Z_]*@" "$metainfo" "$prefix/$bindir/velmaria" && fail "a placeholder was left unfilled"
 
