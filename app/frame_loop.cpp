@@ -123,7 +123,11 @@ int RunGame(GameState& state, const ScenesReadyHook& scenesReady) {
   // process must not hear the first run's handles.
   CSe_Controller::Clear();
   ConfigureKitBeforeWindow();
-  if (kit::InitKit() == -1) return -1;
+  // A second copy has asked the running one to show its window: its work
+  // is done.
+  const int started = kit::InitKit();
+  if (started == kit::kAnotherCopyRunning) return 0;
+  if (started != 0) return -1;
   ConfigureKitAfterWindow();
 
   LoadCharacterTables(state);

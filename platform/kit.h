@@ -52,6 +52,10 @@ int SetWindowIcon(int resourceId);
 // --- Lifetime -----------------------------------------------------------------
 // Creates the window (or the headless back buffer) and the devices; -1 on
 // failure. EndKit releases everything the kit holds.
+// With a second copy not allowed, and another copy of the program running,
+// InitKit asks that copy to bring its window to the front and answers
+// kAnotherCopyRunning (opening nothing): the program should end quietly.
+constexpr int kAnotherCopyRunning = 1;
 int InitKit();
 int EndKit();
 

@@ -5,9 +5,6 @@
 // the kit's own keys.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,19 +42,12 @@ Session& CurrentSession() {
 
 namespace {
 
-// A second copy of the game finds the first one's lock held and quits.
-bool TakeInstanceLock(Session& session) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::string folder = runtime != nullptr && *runtime != '\0' ? runtime : "/tmp";
-  const std::string path = folder + "/velmaria-" + std::to_string(getuid()) + ".lock";
-  const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (descriptor < 0) return true;  // no lock to be had: do not stop the game for it
-  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-    close(descriptor);
-    return false;
-  }
-  session.instanceLock = descriptor;
-  return true;
+// Another copy of the game asked for this one: its window comes to the front,
+// out of the task bar if it was minimised.
+void BringWindowToFront(Session& session) {
+  if (session.window == nullptr) return;
+  if ((SDL_GetWindowFlags(session.window) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(session.window);
+  SDL_RaiseWindow(session.window);
 }
 
 bool Inactive(const Session& session) { return session.focusLost || session.minimised; }
@@ -229,9 +219,19 @@ int InitKit() {
   detail::Session& session = CurrentSession();
   const detail::KitSettings& settings = kit.settings;
 
-  if (!kit.headless && !settings.allowSecondInstance && !detail::TakeInstanceLock(session)) {
-    std::fprintf(stderr, "%s is already running.\n", detail::Cp932ToUtf8(settings.caption).c_str());
-    return -1;
+  // A second copy asks the first to show its window, then ends quietly.
+  if (!kit.headless && !settings.allowSecondInstance) {
+    const std::string caption = detail::Cp932ToUtf8(settings.caption);
+    switch (session.instanceLock.Take("velmaria")) {
+      case detail::InstanceLock::Outcome::kFirst:
+        break;
+      case detail::InstanceLock::Outcome::kOtherAsked:
+        std::fprintf(stderr, "%s is already running: its window was brought to the front.\n", caption.c_str());
+        return kAnotherCopyRunning;
+      case detail::InstanceLock::Outcome::kOtherUnreachable:
+        std::fprintf(stderr, "%s is already running.\n", caption.c_str());
+        return -1;
+    }
   }
 
   // The kit presents its own software-drawn frames; SDL need not bring up a
@@ -295,8 +295,7 @@ int EndKit() {
     SDL_Quit();
   }
   session.sdlStarted = false;
-  if (session.instanceLock >= 0) close(session.instanceLock);
-  session.instanceLock = -1;
+  session.instanceLock.Release();
   // Archives decrypting ahead stop here, so no worker outlives the kit.
   detail::ForgetDataArchives();
   kit.initialised = false;
@@ -320,12 +319,14 @@ int PumpMessages() {
   session.padButtonPressedThisFrame = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) detail::HandleEvent(event);
+  if (session.instanceLock.ShowRequested()) detail::BringWindowToFront(session);
   detail::ShowWaitingKeyTaps();
   // While the window is in the background or minimised the game holds still
   // here, waking for window events only.
   if (!Kit().settings.runWhileInactive && detail::Inactive(session)) {
     while (!session.quitRequested && detail::Inactive(session)) {
       if (SDL_WaitEventTimeout(&event, 250)) detail::HandleEvent(event);
+      if (session.instanceLock.ShowRequested()) detail::BringWindowToFront(session);
       if (session.exposed) detail::ShowBackBuffer();
     }
     session.nextFrameDue = {};  // no catching up after the pause

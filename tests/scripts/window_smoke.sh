@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game in a real window under Xvfb, with a window manager: one 640 x 480
-# window captioned "Velmaria"; a second copy quits at once; keys tapped as a
+# window captioned "Velmaria"; a second copy brings the first window to the
+# front (out of the task bar) and quits at once with status 0; keys tapped as a
 # player would reach the home menu and save; closing the window ends the game
 # with status 0.
 # Usage: window_smoke.sh GAME GAME_DIR
@@ -50,13 +51,25 @@ done
 geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
 [[ "$geometry" == "640x480" ]] || { echo "window is $geometry"; exit 1; }
 
+# The window manager must know the window before it can minimise it.
+for _ in $(seq 50); do wmctrl -l 2> /dev/null | grep -q 'Velmaria$' && break; sleep 0.1; done
+xdotool windowminimize "$window"
+for _ in $(seq 50); do [[ "$(xdotool getactivewindow 2> /dev/null)" != "$window" ]] && break; sleep 0.1; done
+[[ "$(xdotool getactivewindow 2> /dev/null)" != "$window" ]] || { echo "the window stayed in front when minimised"; exit 1; }
 set +e
 timeout 5 "$game" > "$work/second.log" 2>&1
 second_status=$?
 set -e
 [[ $second_status -ne 124 ]] || { echo "the second copy kept running"; exit 1; }
-[[ $second_status -ne 0 ]] || { echo "the second copy reported success"; exit 1; }
+[[ $second_status -eq 0 ]] || { echo "the second copy ended with $second_status:"; cat "$work/second.log"; exit 1; }
 grep -q "already running" "$work/second.log" || { echo "second copy said:"; cat "$work/second.log"; exit 1; }
+active=""
+for _ in $(seq 50); do
+  active=$(xdotool getactivewindow 2> /dev/null || true)
+  [[ "$active" == "$window" ]] && break
+  sleep 0.1
+done
+[[ "$active" == "$window" ]] || { echo "the first window did not come to the front"; exit 1; }
 kill -0 "$first" || { echo "the first copy ended"; exit 1; }
 
 # The window manager must know the window before it can close it.
@@ -98,4 +111,4 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 [[ "$status" == "0" ]] || { echo "closing the window gave status '${status}'"; cat "$work/first.log"; exit 1; }
-echo "window: 640x480 Velmaria, second copy refused, saved by keys, closed with status 0"
+echo "window: 640x480 Velmaria, a second copy brought it to the front, saved by keys, closed with status 0"
