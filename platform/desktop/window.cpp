@@ -226,7 +226,8 @@ int InitKit() {
       case detail::InstanceLock::Outcome::kFirst:
         break;
       case detail::InstanceLock::Outcome::kOtherAsked:
-        std::fprintf(stderr, "%s is already running: its window was brought to the front.\n", caption.c_str());
+        std::fprintf(stderr, "%s is already running: its window was brought to the front.\n",
+                     caption.c_str());
         return kAnotherCopyRunning;
       case detail::InstanceLock::Outcome::kOtherUnreachable:
         std::fprintf(stderr, "%s is already running.\n", caption.c_str());

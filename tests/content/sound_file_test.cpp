@@ -105,7 +105,8 @@ TEST_F(SoundFileTest, SerialRewriteRefusesWhatIsNotAWholeOggStream) {
       {"cut.ogg", std::vector<char>(bytes.begin(), bytes.end() - 100)},
   };
   for (const auto& c : cases) {
-    std::ofstream(c.name, std::ios::binary).write(c.content.data(), static_cast<std::streamsize>(c.content.size()));
+    std::ofstream(c.name, std::ios::binary)
+        .write(c.content.data(), static_cast<std::streamsize>(c.content.size()));
     error.clear();
     EXPECT_FALSE(SetOggSerial(c.name, 7, error)) << c.name;
     EXPECT_NE(error.find(c.name), std::string::npos) << error;
