@@ -5,13 +5,15 @@
 #   share/velmaria/file/ or file.dat      the game's data, read only
 #   share/applications, share/metainfo,   the menu entry, the software centre's
 #   share/icons/hicolor, share/man/man6   description, the icons, the manual
-#   share/doc/velmaria                    licence and changelog
+#   share/doc/velmaria                    the licence
 #
 # The game reads "file/" and writes "save.dat" in its working directory; the
 # launcher runs it in the player's own folder, so nothing is written into the
 # prefix. It finds the program and the data relative to its own place, so
 # `cmake --install --prefix` may choose any prefix, and an installation may
-# be moved.
+# be moved. The game's and the data's folders may be chosen too
+# (VELMARIA_INSTALL_PROGRAM_DIR, VELMARIA_INSTALL_DATA_DIR, relative to the
+# prefix): the Debian package keeps the data in share/games/velmaria.
 
 include(GNUInstallDirs)
 
@@ -23,8 +25,10 @@ set(VELMARIA_APP_ID "io.github.velmaria.velmaria")
 
 include(${CMAKE_CURRENT_LIST_DIR}/DesktopIcons.cmake)
 
-set(VELMARIA_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/velmaria)
-set(VELMARIA_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/velmaria)
+set(VELMARIA_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/velmaria CACHE STRING
+  "Folder of the game program, below the prefix")
+set(VELMARIA_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/velmaria CACHE STRING
+  "Folder of the game data (file/ or file.dat), below the prefix")
 set(VELMARIA_INSTALL_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/velmaria)
 set(VELMARIA_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
 
@@ -52,19 +56,14 @@ configure_file(${PROJECT_SOURCE_DIR}/dist/launcher.sh.in ${VELMARIA_DIST_DIR}/ve
 configure_file(${PROJECT_SOURCE_DIR}/dist/${VELMARIA_APP_ID}.metainfo.xml.in
   ${VELMARIA_DIST_DIR}/${VELMARIA_APP_ID}.metainfo.xml @ONLY)
 
-# Debian wants the manual and the changelog compressed, without a time stamp.
-foreach(pair "velmaria.6:velmaria.6.gz" "changelog:changelog.gz")
-  string(REPLACE ":" ";" pair "${pair}")
-  list(GET pair 0 source)
-  list(GET pair 1 output)
-  add_custom_command(
-    OUTPUT ${VELMARIA_DIST_DIR}/${output}
-    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/dist/${source} > ${VELMARIA_DIST_DIR}/${output}
-    DEPENDS ${PROJECT_SOURCE_DIR}/dist/${source}
-    COMMENT "Compressing dist/${source}")
-  list(APPEND VELMARIA_DIST_COMPRESSED ${VELMARIA_DIST_DIR}/${output})
-endforeach()
-add_custom_target(velmaria_dist_files ALL DEPENDS ${VELMARIA_DIST_COMPRESSED})
+# The manual compressed, without a time stamp, so it is the same on every
+# build.
+add_custom_command(
+  OUTPUT ${VELMARIA_DIST_DIR}/velmaria.6.gz
+  COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/dist/velmaria.6 > ${VELMARIA_DIST_DIR}/velmaria.6.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/dist/velmaria.6
+  COMMENT "Compressing dist/velmaria.6")
+add_custom_target(velmaria_dist_files ALL DEPENDS ${VELMARIA_DIST_DIR}/velmaria.6.gz)
 
 set(VELMARIA_FILE_MODE OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 set(VELMARIA_FOLDER_MODE OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -86,8 +85,4 @@ install(FILES ${VELMARIA_DIST_DIR}/${VELMARIA_APP_ID}.metainfo.xml DESTINATION $
 install(DIRECTORY ${VELMARIA_ICON_THEME_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
   FILE_PERMISSIONS ${VELMARIA_FILE_MODE} DIRECTORY_PERMISSIONS ${VELMARIA_FOLDER_MODE})
 install(FILES ${VELMARIA_DIST_DIR}/velmaria.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${PROJECT_SOURCE_DIR}/dist/copyright ${VELMARIA_DIST_DIR}/changelog.gz
-  DESTINATION ${VELMARIA_INSTALL_DOC_DIR})
-# Debian's package checker is told that the data's Shift-JIS is meant.
-install(FILES ${PROJECT_SOURCE_DIR}/dist/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-  RENAME velmaria)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${VELMARIA_INSTALL_DOC_DIR})

@@ -1,17 +1,37 @@
 #!/usr/bin/env bash
-# Checks the Debian package on a clean Debian 12: installs it with apt into a
-# fresh chroot (made with debootstrap on first use), starts the installed game
-# the way its menu entry does under Xvfb as an ordinary user, takes a
-# screenshot, saves from the home menu, then purges the package and checks
-# that the system is as it was. Run by hand as root (it mounts /proc and /dev
-# into the chroot); it is too slow for CI.
-# Usage: sudo scripts/check-deb.sh CHROOT_DIR DEB [SCREENSHOT_DIR] [MIRROR]
+# Checks the Debian packages on a clean Debian 12: installs them with apt into
+# a fresh chroot (made with debootstrap on first use), starts the installed
+# game the way its menu entry does under Xvfb as an ordinary user, takes
+# screenshots, saves from the home menu, then purges the packages and checks
+# that the system is as it was. With --font, that Japanese font package is
+# installed first, so it stands in for fonts-noto-cjk (which then must not
+# be installed): the screenshots show the game's texts in it. Run by hand as
+# root (it mounts /proc and /dev into the chroot); it is too slow for CI.
+# Usage: sudo scripts/check-deb.sh [--font PACKAGE] [--mirror URL] CHROOT_DIR SCREENSHOT_DIR DEB...
+#   e.g. sudo scripts/check-deb.sh /srv/velmaria-chroot shots build-package/velmaria{,-data}_*.deb
 set -euo pipefail
-(($# >= 2)) || { echo "usage: $0 CHROOT_DIR DEB [SCREENSHOT_DIR] [MIRROR]"; exit 2; }
+usage() {
+  echo "usage: $0 [--font PACKAGE] [--mirror URL] CHROOT_DIR SCREENSHOT_DIR DEB..."
+  exit 2
+}
+font=""
+mirror=http://deb.debian.org/debian
+while (($#)) && [[ $1 == --* ]]; do
+  case $1 in
+    --font) font=${2:?}; shift 2 ;;
+    --mirror) mirror=${2:?}; shift 2 ;;
+    *) usage ;;
+  esac
+done
+(($# >= 3)) || usage
 chroot_dir=$1
-deb=$(realpath "$2")
-shots=$(realpath -m "${3:-.}")
-mirror=${4:-http://deb.debian.org/debian}
+mkdir -p "$2"
+shots=$(realpath "$2")
+shift 2
+debs=()
+for deb in "$@"; do debs+=("$(realpath "$deb")"); done
+packages=()
+for deb in "${debs[@]}"; do packages+=("$(dpkg-deb --field "$deb" Package)"); done
 [[ $(id -u) -eq 0 ]] || { echo "run as root"; exit 1; }
 
 if [[ ! -x "$chroot_dir/usr/bin/apt-get" ]]; then
@@ -53,18 +73,33 @@ echo "== tools for the check: Xvfb, a window manager, xdotool, a player"
 in_chroot apt-get update -qq
 in_chroot apt-get install -y -qq --no-install-recommends xvfb xauth xdotool openbox wmctrl > /dev/null
 in_chroot id -u player > /dev/null 2>&1 || in_chroot useradd -m player
-# A package left by an earlier run that stopped half-way.
-if in_chroot dpkg -s velmaria > /dev/null 2>&1; then in_chroot apt-get purge -y -qq velmaria > /dev/null; fi
+# Packages left by an earlier run that stopped half-way.
+for package in "${packages[@]}" $font; do
+  if in_chroot dpkg -s "$package" > /dev/null 2>&1; then in_chroot apt-get purge -y -qq "$package" > /dev/null; fi
+done
 in_chroot apt-get autoremove --purge -y -qq > /dev/null
 in_chroot rm -rf /home/player/.local/share/velmaria
 system_listing > "$shots/system-before.txt"
 
-echo "== apt install ./$(basename "$deb")"
-cp "$deb" "$chroot_dir/tmp/"
-in_chroot apt-get install -y "./tmp/$(basename "$deb")" > "$shots/apt-install.log" 2>&1 ||
+if [[ -n $font ]]; then
+  echo "== apt install $font (instead of fonts-noto-cjk)"
+  in_chroot apt-get install -y -qq --no-install-recommends "$font" > "$shots/apt-font.log" 2>&1 ||
+    { cat "$shots/apt-font.log"; exit 1; }
+fi
+local_debs=()
+for deb in "${debs[@]}"; do
+  cp "$deb" "$chroot_dir/tmp/"
+  local_debs+=("./tmp/$(basename "$deb")")
+done
+echo "== apt install ${local_debs[*]}"
+in_chroot apt-get install -y "${local_debs[@]}" > "$shots/apt-install.log" 2>&1 ||
   { cat "$shots/apt-install.log"; exit 1; }
-grep -E "^(The following NEW|Setting up velmaria)" "$shots/apt-install.log" || true
-in_chroot dpkg -L velmaria > "$shots/package-files.txt"
+grep -E "^(The following NEW|Setting up velmaria)" -A2 "$shots/apt-install.log" || true
+if [[ -n $font ]] && in_chroot dpkg -s fonts-noto-cjk > /dev/null 2>&1; then
+  echo "fonts-noto-cjk was installed although $font stands in for it"
+  exit 1
+fi
+for package in "${packages[@]}"; do in_chroot dpkg -L "$package"; done > "$shots/package-files.txt"
 
 echo "== start from the menu entry under Xvfb"
 desktop=$(grep -l '^Exec=velmaria' "$chroot_dir"/usr/share/applications/*.desktop)
@@ -125,8 +160,8 @@ if command -v convert > /dev/null; then
   for shot in title home; do convert "xwd:$shots/$shot.xwd" "$shots/$shot.png" && rm "$shots/$shot.xwd"; done
 fi
 
-echo "== apt purge velmaria, autoremove"
-in_chroot apt-get purge -y velmaria > "$shots/apt-purge.log" 2>&1 || { cat "$shots/apt-purge.log"; exit 1; }
+echo "== apt purge ${packages[*]} $font, autoremove"
+in_chroot apt-get purge -y "${packages[@]}" $font > "$shots/apt-purge.log" 2>&1 || { cat "$shots/apt-purge.log"; exit 1; }
 in_chroot apt-get autoremove --purge -y > "$shots/apt-autoremove.log" 2>&1
 left=0
 while read -r path; do

@@ -85,8 +85,7 @@ grep -q '<svg' "$icons/scalable/apps/$icon_name.svg" || fail "no scalable icon"
 man="$prefix/$mandir/man6/velmaria.6.gz"
 gzip -t "$man" || fail "the manual is not gzipped"
 zcat "$man" | grep -q '^\.TH VELMARIA 6' || fail "the manual is not in section 6"
-grep -q '^License: Expat' "$prefix/$docdir/copyright" || fail "no licence"
-gzip -t "$prefix/$docdir/changelog.gz" || fail "no changelog"
+grep -q '^Permission is hereby granted' "$prefix/$docdir/LICENSE" || fail "no licence"
 
 writable=$(find "$prefix" -perm /022 ! -type l)
 [[ -z "$writable" ]] || fail "writable by others: $writable"
