@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/fast_forward.h"
-#include "platform/instance_lock.h"
+#include "platform/desktop/instance_lock.h"
 #include "platform/kit_testing.h"
 
 namespace kit::detail {

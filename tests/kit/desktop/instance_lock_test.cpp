@@ -1,7 +1,7 @@
 // One copy of the game per user: the second finds the lock held, asks the
 // first to show its window through the socket beside the lock, and learns
 // whether anyone heard it.
-#include "platform/instance_lock.h"
+#include "platform/desktop/instance_lock.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
