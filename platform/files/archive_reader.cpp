@@ -35,6 +35,17 @@ std::uint64_t LittleEndian(const std::uint8_t* bytes, int count) {
 // Entry names in messages: the CP932 bytes as the player's terminal shows them.
 std::string Shown(std::string_view cp932) { return Cp932ToUtf8(cp932); }
 
+// A zip source reading `stream`, which it takes over: nullptr, with the
+// stream closed, when the zip library cannot make one.
+zip_source_t* StreamSource(std::FILE* stream) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_filep_create(stream, 0, -1, &error);
+  zip_error_fini(&error);
+  if (source == nullptr) std::fclose(stream);
+  return source;
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> AnnouncedEntryCount(std::uint64_t size, const ArchiveByteReader& readAt) {
@@ -119,12 +130,8 @@ std::unique_ptr<DataArchive> DataArchive::OpenFile(const std::string& path, cons
     archive->Refuse("cannot be read");
     return archive;
   }
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_filep_create(stream, 0, -1, &error);
-  zip_error_fini(&error);
+  zip_source_t* source = StreamSource(stream);
   if (source == nullptr) {
-    std::fclose(stream);
     archive->Refuse("cannot be read");
     return archive;
   }
@@ -376,15 +383,8 @@ void DataArchive::StartPrefetch() {
     openHandle = [path = "/proc/self/fd/" + std::to_string(descriptor_)]() -> zip_t* {
       std::FILE* stream = std::fopen(path.c_str(), "rbe");
       if (stream == nullptr) return nullptr;
-      zip_error_t error;
-      zip_error_init(&error);
-      zip_source_t* source = zip_source_filep_create(stream, 0, -1, &error);
-      zip_error_fini(&error);
-      if (source == nullptr) {
-        std::fclose(stream);
-        return nullptr;
-      }
-      return OpenHandle(source);
+      zip_source_t* source = StreamSource(stream);
+      return source != nullptr ? OpenHandle(source) : nullptr;
     };
   } else {
     openHandle = [this]() -> zip_t* {
