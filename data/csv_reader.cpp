@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/kit.h"
 
@@ -27,13 +28,27 @@ CsvTable ReadCsv(const char* path) {
   CsvTable table;
   const int handle = kit::OpenDataFile(path, 0);
   char buffer[kLineBufferSize];
+  bool lastReadCut = false;      // the last read left the rest of its line for this one
+  bool lastReadMadeRow = false;  // and gave the last row
   while (kit::AtDataFileEnd(handle) == 0) {
     buffer[0] = '\0';
     if (kit::ReadDataLine(buffer, kLineBufferSize, handle) != 0) break;
+    kit::DataLineReport report = kit::LastDataLineReport(handle);
+    const bool continuesCutLine = lastReadCut;
+    const bool cut = report.end == kit::DataLineEnd::kCut;
     const std::string_view text(buffer);  // up to the first NUL
-    if (text.empty()) continue;
+    if (text.empty()) {
+      // The rest of a cut line was nothing: the row before was the whole line.
+      if (continuesCutLine && lastReadMadeRow) table.readings.back().line.end = report.end;
+      lastReadCut = cut;
+      lastReadMadeRow = false;
+      continue;
+    }
     table.rows.push_back(SplitCells(text, ","));
     table.lineNumbers.push_back(kit::DataLineNumber(handle));
+    table.readings.push_back({std::move(report), continuesCutLine});
+    lastReadCut = cut;
+    lastReadMadeRow = true;
   }
   kit::CloseDataFile(handle);
   return table;

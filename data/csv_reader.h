@@ -7,21 +7,36 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kit.h"
+
 using CsvRow = std::vector<std::string>;
 
 // The longest line the reader takes; a longer one is read as several rows.
 constexpr int kCsvLineLimit = 999;
 
+// How the kit's line reader produced a row: its report of the read that gave
+// the row's text, and whether that read went on with a line an earlier read
+// cut. A row is the line its author wrote only when it starts its line, its
+// read ended at a line end (or the file's) and took no other line into it.
+struct CsvRowReading {
+  kit::DataLineReport line;
+  bool continuesCutLine = false;
+};
+
 // The rows of a file in file order. `lineNumbers` holds, for each row, the
 // file line it was read from (from 1), so a loader can name the line of a bad
-// row; the rows themselves are exactly what the format gives.
+// row, and `readings` how the reader came by it, so a check can explain a row
+// that is not a whole line; the rows themselves are exactly what the format
+// gives.
 struct CsvTable {
   std::vector<CsvRow> rows;
   std::vector<int> lineNumbers;
+  std::vector<CsvRowReading> readings;
 };
 
 // Reads the data file at `path` (CP932, below "file/"). Empty lines make no
-// row; a missing file gives an empty table.
+// row (nor does the empty rest of a line of exactly the reader's limit, which
+// leaves the row before it whole); a missing file gives an empty table.
 CsvTable ReadCsv(const char* path);
 
 // Cuts `text` at every byte that is in `separators`; empty cells are dropped.

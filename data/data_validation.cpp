@@ -1,5 +1,6 @@
 #include "data/data_validation.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string_view>
@@ -69,11 +70,6 @@ constexpr NumberColumn kSpellNumberColumns[] = {
 };
 constexpr NumberColumn kFrameCountColumn = {2, "frameCount", NumberKind::Integer, 1, kMaxSpriteFrames};
 
-bool IsCp932LeadByte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -108,20 +104,10 @@ std::string Count(std::size_t count, const char* one, const char* many) {
   return text;
 }
 
-bool HasLoneLf(const CsvRow& row) {
-  for (const std::string& cell : row) {
-    for (std::size_t i = 0; i < cell.size(); ++i) {
-      if (cell[i] == '\n' && (i == 0 || cell[i - 1] != '\r')) return true;
-    }
-  }
-  return false;
-}
-
-bool HasByte(const CsvTable& table, char wanted) {
-  for (const CsvRow& row : table.rows) {
-    for (const std::string& cell : row) {
-      if (cell.find(wanted) != std::string::npos) return true;
-    }
+// True when some row of the table holds a byte the reader counted as `what`.
+bool AnyReading(const CsvTable& table, int kit::DataLineReport::*what) {
+  for (const CsvRowReading& reading : table.readings) {
+    if (reading.line.*what > 0) return true;
   }
   return false;
 }
@@ -153,9 +139,11 @@ ScreenedTable Screen(std::string path) {
   // The reader counts lines by their CR LF ends: a file without one is read
   // 999 bytes at a time, every piece on line 1.
   if (table.lineNumbers.back() == table.lineNumbers.front()) {
-    const char* what = HasByte(table, '\n')   ? "lines end with LF only; the game's tables need CR LF"
-                       : HasByte(table, '\r') ? "lines end with CR only; the game's tables need CR LF"
-                                              : nullptr;
+    const char* what = AnyReading(table, &kit::DataLineReport::loneLfs)
+                           ? "lines end with LF only; the game's tables need CR LF"
+                       : AnyReading(table, &kit::DataLineReport::loneCrs)
+                           ? "lines end with CR only; the game's tables need CR LF"
+                           : nullptr;
     if (what != nullptr) {
       screened.readable = false;
       screened.usable.assign(table.rows.size(), false);
@@ -164,39 +152,44 @@ ScreenedTable Screen(std::string path) {
     }
   }
 
+  // Explains what the reader reported for each row.
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
-    const CsvRow& row = table.rows[r];
+    const kit::DataLineReport& read = table.readings[r].line;
     const int line = table.lineNumbers[r];
-    // A CR LF inside a row's text is a line end the reader did not see: a
-    // double-byte character's first byte just before it took the CR as its
-    // second byte. Each one moves the file on by a line.
+    // Each line end a double-byte character took moves the file on by a line.
     int linesPassed = 0;
-    for (const std::string& cell : row) {
-      for (std::size_t i = 0; i + 1 < cell.size(); ++i) {
-        if (cell[i] != '\r' || cell[i + 1] != '\n' || i == 0 || !IsCp932LeadByte(cell[i - 1])) continue;
-        screened.problems.emplace_back(
-            line + linesPassed, "the line ends inside a double-byte character (byte " + HexByte(cell[i - 1]) +
-                                    " before CR LF); the next row was read into this one");
-        ++linesPassed;
-        screened.usable[r] = false;
-      }
+    for (const std::uint8_t leadByte : read.leadBytesBeforeCrLf) {
+      screened.problems.emplace_back(line + linesPassed,
+                                     "the line ends inside a double-byte character (byte " +
+                                         HexByte(static_cast<char>(leadByte)) +
+                                         " before CR LF); the next row was read into this one");
+      ++linesPassed;
+      screened.usable[r] = false;
     }
-    if (HasLoneLf(row)) {
+    if (read.loneLfs > 0) {
       screened.problems.emplace_back(line + linesPassed,
                                      "the line ends with LF only, so the next row was read into this one; "
                                      "the game's tables need CR LF");
       screened.usable[r] = false;
     }
-    // The pieces of a line longer than the reader takes share its number.
-    if (r + 1 < table.rows.size() && table.lineNumbers[r + 1] == line &&
-        (r == 0 || table.lineNumbers[r - 1] != line)) {
+    if (read.end == kit::DataLineEnd::kNul) {
+      std::string what = "a NUL byte ends the row; the game skips the bytes read with it";
+      if (read.lineEndsSkipped > 0) {
+        what += ", which run over " +
+                Count(static_cast<std::size_t>(read.lineEndsSkipped), "line end", "line ends");
+      }
+      screened.problems.emplace_back(line + linesPassed, what);
+      screened.usable[r] = false;
+    }
+    // A cut line: this row and the rows that carry on with it.
+    if (read.end == kit::DataLineEnd::kCut && !table.readings[r].continuesCutLine) {
       std::size_t pieces = 1;
-      while (r + pieces < table.rows.size() && table.lineNumbers[r + pieces] == line) ++pieces;
+      while (r + pieces < table.rows.size() && table.readings[r + pieces].continuesCutLine) ++pieces;
       screened.problems.emplace_back(line, "the line is longer than " + std::to_string(kCsvLineLimit) +
                                                " bytes; the game reads it as " + std::to_string(pieces) +
                                                " rows");
-      for (std::size_t k = 0; k < pieces; ++k) screened.usable[r + k] = false;
     }
+    if (read.end == kit::DataLineEnd::kCut || table.readings[r].continuesCutLine) screened.usable[r] = false;
   }
   return screened;
 }

@@ -11,9 +11,10 @@ struct GameState;
 
 // Reads the data files again and checks them against the tables already
 // loaded into `state` (characters, enemies, spells, stages): how the lines
-// were read (line ends, double-byte characters, over-long lines), the cells
-// of every row, the range of every number the battle computes with, and the
-// names that tie the tables together. Returns one message per problem, each
+// were read (as the line reader reports it: line ends, double-byte
+// characters, over-long lines, NUL bytes), the cells of every row, the range
+// of every number the battle computes with, and the names that tie the tables
+// together. Returns one message per problem, each
 // naming the file, the line where there is one, and the offending value, e.g.
 //   file/enemyData.csv:7: spell "fiyre" names no spell in file/spellData.csv
 //   file/enemyData.csv:9: defence 2147483647 is outside 0..9999

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -155,6 +156,29 @@ int AtDataFileEnd(int handle);
 // The file line (from 1, counting CR LF line ends) where the text of the last
 // ReadDataLine began; 0 before the first read and for a rejected handle.
 int DataLineNumber(int handle);
+// What the last ReadDataLine did with the file's bytes, so that a data check
+// can say why a row is not the line its author wrote without reading the
+// bytes again by rules of its own.
+enum class DataLineEnd {
+  kCrLf,     // a CR LF ended the line (it is not stored)
+  kCut,      // the buffer was full: the rest of the line comes with the next read
+  kNul,      // a NUL ended the text, and the rest of the bytes read were skipped
+  kFileEnd,  // the file ended
+};
+struct DataLineReport {
+  DataLineEnd end = DataLineEnd::kFileEnd;
+  // The first byte of each double-byte character that took a line end's CR as
+  // its second byte: that CR LF stayed in the text and the next line was read
+  // into this one. In file order.
+  std::vector<std::uint8_t> leadBytesBeforeCrLf;
+  int loneLfs = 0;  // LF bytes in the text with no CR before them
+  int loneCrs = 0;  // CR bytes in the text with no LF after them
+  // After a NUL: the CR LF line ends among the bytes skipped with it.
+  int lineEndsSkipped = 0;
+};
+// The report of the last ReadDataLine that returned 0; an empty report (a
+// file end, nothing else) before the first read and for a rejected handle.
+DataLineReport LastDataLineReport(int handle);
 int CloseDataFile(int handle);
 // The data files, archives and archive entries the kit has refused to read
 // (a wrong key, a damaged archive, not a regular file, too large), each once,

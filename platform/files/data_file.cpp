@@ -1,11 +1,14 @@
 // The kit's line reader for data files. A file is read whole when it is
 // opened and then handed out line by line with the rules the table readers
 // rely on: CR LF ends a line, a double-byte character is never split, a line
-// is at most size - 1 bytes.
+// is at most size - 1 bytes. Each read keeps a report of what it did with the
+// line (how it ended, the line ends it took into the text), which the game's
+// data check explains instead of reading the bytes again.
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files/data_file_source.h"
@@ -22,6 +25,7 @@ struct OpenDataFileState {
   // File line (from 1) at `position`, and where the text of the last read began.
   int lineAtPosition = 1;
   int lineOfLastRead = 0;
+  DataLineReport lastReport;
 };
 
 // Handles count up and are never handed out twice while the counter lasts,
@@ -84,14 +88,26 @@ int ReadDataLine(char* buffer, int size, int handle) {
   const std::size_t remaining = file->bytes.size() - file->position;
   const std::size_t readCount = std::min<std::size_t>(remaining, static_cast<std::size_t>(size - 1));
 
+  const std::size_t before = file->position;  // for the byte before the text
+  const auto byteBefore = [&](std::size_t i) -> int {
+    if (i > 0) return start[i - 1];
+    return before > 0 ? file->bytes[before - 1] : -1;
+  };
+  DataLineReport report;
   std::size_t textLength = readCount;  // bytes that go into the buffer
   std::size_t consumed = readCount;    // bytes the file position moves on
+  bool stopped = false;                // at a CR LF or a NUL
   std::size_t i = 0;
   while (i < readCount) {
     const std::uint8_t byte = start[i];
     if (detail::IsCp932LeadByte(byte)) {
       if (i + 1 < readCount) {
-        i += 2;  // the partner byte is taken without looking at it
+        // The partner byte is taken without looking at it; when it is a line
+        // end's CR, the next line is read into this one.
+        if (start[i + 1] == '\r' && i + 2 < remaining && start[i + 2] == '\n') {
+          report.leadBytesBeforeCrLf.push_back(byte);
+        }
+        i += 2;
         continue;
       }
       // The partner was not read. It waits for the next read, unless the file
@@ -104,6 +120,11 @@ int ReadDataLine(char* buffer, int size, int handle) {
     }
     if (byte == '\0') {
       textLength = i;  // the rest of what was read is skipped
+      report.end = DataLineEnd::kNul;
+      for (std::size_t k = i + 1; k < readCount; ++k) {
+        if (start[k] == '\n' && start[k - 1] == '\r') ++report.lineEndsSkipped;
+      }
+      stopped = true;
       break;
     }
     if (byte == '\r') {
@@ -112,15 +133,21 @@ int ReadDataLine(char* buffer, int size, int handle) {
       if (i + 1 < remaining && start[i + 1] == '\n') {
         textLength = i;
         consumed = i + 2;
+        report.end = DataLineEnd::kCrLf;
+        stopped = true;
         break;
       }
+      ++report.loneCrs;
     }
+    if (byte == '\n' && byteBefore(i) != '\r') ++report.loneLfs;
     ++i;
   }
+  if (!stopped) report.end = consumed < remaining ? DataLineEnd::kCut : DataLineEnd::kFileEnd;
 
   for (std::size_t k = 0; k < textLength; ++k) buffer[k] = static_cast<char>(start[k]);
   buffer[textLength] = '\0';
   file->lineOfLastRead = file->lineAtPosition;
+  file->lastReport = std::move(report);
   Advance(*file, file->position + consumed);
   return 0;
 }
@@ -134,6 +161,11 @@ int AtDataFileEnd(int handle) {
 int DataLineNumber(int handle) {
   const OpenDataFileState* file = FindFile(handle);
   return file == nullptr ? 0 : file->lineOfLastRead;
+}
+
+DataLineReport LastDataLineReport(int handle) {
+  const OpenDataFileState* file = FindFile(handle);
+  return file == nullptr ? DataLineReport{} : file->lastReport;
 }
 
 int CloseDataFile(int handle) { return Registry().files.erase(handle) == 1 ? 0 : -1; }

@@ -317,6 +317,12 @@ TEST_F(DataValidationTest, RefusesEachBrokenRuleWithFileLineAndValue) {
                   "ノクス,nox,480,110,7,9,24,18,13,2,nox.png,魔導士,light,5,fire,smash",
                   Repeat("fire,ice,", 111 * 10'497)}),
        {"file/charaData.csv:7: the line is longer than 999 bytes; the game reads it as 10497 rows"}},
+      // The reader skips what it read with a NUL, here to the end of the file.
+      {"a NUL byte in a row",
+       "file/stage/stage1.csv",
+       CrLfLines({"洞窟", "bat,slime", std::string("slime,b\0at", 10), "bat"}),
+       {"file/stage/stage1.csv:3: a NUL byte ends the row; the game skips the bytes read with it, which run "
+        "over 2 line ends"}},
       {"a wave of five enemies fights them all",
        "file/stage/stage4.csv",
        CrLfLines({"塔", "bat,slime,bat,slime", "bat,slime,bat,slime,bat"}),
