@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 #include "platform/files/archive_prefetch.h"
-#include "platform/text/cp932.h"
 #include "platform/files/regular_file.h"
+#include "platform/text/cp932.h"
 
 namespace kit::detail {
 namespace {
@@ -20,7 +21,11 @@ constexpr std::uint32_t kZip64EndRecordSignature = 0x06064b50;
 constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kZip64LocatorSize = 20;
 constexpr std::size_t kZip64EndRecordSize = 56;
-constexpr std::size_t kLongestComment = 65535;
+// The zip library looks for an end record in the last 64 KB and 42 bytes of
+// the archive, skipping the first 20 (room for a zip64 locator): a record may
+// start up to 65,558 bytes before the end, one byte further than the 65,535
+// bytes a comment may hold would allow.
+constexpr std::size_t kEndRecordSearch = kEndRecordSize + 65536;
 constexpr std::size_t kLongestEntryName = 1024;
 // Room made at once for an entry's stated size; beyond it the bytes must
 // arrive first.
@@ -46,11 +51,26 @@ zip_source_t* StreamSource(std::FILE* stream) {
   return source;
 }
 
+// Reads `count` bytes at `offset` through an opened zip source.
+bool ReadFromSource(zip_source_t* source, std::uint64_t offset, std::uint8_t* out, std::size_t count) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<zip_int64_t>::max()) ||
+      zip_source_seek(source, static_cast<zip_int64_t>(offset), SEEK_SET) != 0) {
+    return false;
+  }
+  std::size_t filled = 0;
+  while (filled < count) {
+    const zip_int64_t got = zip_source_read(source, out + filled, count - filled);
+    if (got <= 0) return false;
+    filled += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> AnnouncedEntryCount(std::uint64_t size, const ArchiveByteReader& readAt) {
   if (size < kEndRecordSize) return std::nullopt;
-  const std::uint64_t tailSize = std::min<std::uint64_t>(size, kEndRecordSize + kLongestComment);
+  const std::uint64_t tailSize = std::min<std::uint64_t>(size, kEndRecordSearch);
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(tailSize));
   const std::uint64_t tailStart = size - tailSize;
   if (!readAt(tailStart, tail.data(), tail.size())) return std::nullopt;
@@ -108,22 +128,6 @@ std::unique_ptr<DataArchive> DataArchive::OpenFile(const std::string& path, cons
   const OpenedRegularFile file = OpenRegularFile(path, kMaxArchiveBytes);
   if (file.descriptor < 0) return archive;  // already reported
   const int descriptor = file.descriptor;
-  const auto count = AnnouncedEntryCount(
-      file.size, [descriptor](std::uint64_t offset, std::uint8_t* out, std::size_t wanted) {
-        std::size_t filled = 0;
-        while (filled < wanted) {
-          const ssize_t got =
-              ::pread(descriptor, out + filled, wanted - filled, static_cast<off_t>(offset + filled));
-          if (got <= 0) return false;
-          filled += static_cast<std::size_t>(got);
-        }
-        return true;
-      });
-  if (count && *count > kMaxArchiveEntries) {
-    ::close(descriptor);
-    archive->Refuse("announces more entries than an archive may hold");
-    return archive;
-  }
   std::FILE* stream = ::fdopen(descriptor, "rb");
   if (stream == nullptr) {
     ::close(descriptor);
@@ -151,16 +155,6 @@ std::unique_ptr<DataArchive> DataArchive::OpenBytes(std::vector<std::uint8_t> by
   archive->bytes_ = std::move(bytes);
   archive->archiveBytes_ = archive->bytes_.size();
   const std::vector<std::uint8_t>& held = archive->bytes_;
-  const auto count =
-      AnnouncedEntryCount(held.size(), [&held](std::uint64_t offset, std::uint8_t* out, std::size_t wanted) {
-        if (offset > held.size() || wanted > held.size() - offset) return false;
-        std::copy_n(held.data() + offset, wanted, out);
-        return true;
-      });
-  if (count && *count > kMaxArchiveEntries) {
-    archive->Refuse("announces more entries than an archive may hold");
-    return archive;
-  }
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(held.data(), held.size(), 0, &error);
@@ -193,6 +187,23 @@ void DataArchive::RefuseEntry(std::string_view entryName, const std::string& rea
 }
 
 void DataArchive::Open(zip_source_t* source) {
+  // The entry count is learnt here, before the zip library is given the
+  // archive: it builds a record for every entry an end record announces
+  // before anything else can be checked.
+  std::optional<std::uint64_t> announced;
+  if (zip_source_open(source) == 0) {
+    announced = AnnouncedEntryCount(archiveBytes_,
+                                    [source](std::uint64_t offset, std::uint8_t* out, std::size_t count) {
+                                      return ReadFromSource(source, offset, out, count);
+                                    });
+    zip_source_close(source);
+  }
+  if (announced.value_or(0) > kMaxArchiveEntries) {
+    zip_source_free(source);
+    Refuse("announces more entries than an archive may hold");
+    return;
+  }
+  announcedEntries_ = announced.value_or(0);
   zip_error_t error;
   zip_error_init(&error);
   // The consistency check compares every entry's local header with the
@@ -213,7 +224,14 @@ void DataArchive::Open(zip_source_t* source) {
 }
 
 void DataArchive::ListEntries() {
+  // The library's count only walks the directory it built from one of the
+  // end records counted before, so it is never more than they announce; a
+  // library that looked for its end record elsewhere would be caught here.
   const zip_int64_t count = zip_get_num_entries(zip_, 0);
+  if (count < 0 || static_cast<std::uint64_t>(count) > announcedEntries_) {
+    Refuse("holds more entries than its end records announce");
+    return;
+  }
   for (zip_int64_t index = 0; index < count; ++index) {
     const auto at = static_cast<zip_uint64_t>(index);
     const char* rawName = zip_get_name(zip_, at, ZIP_FL_ENC_RAW);

@@ -66,8 +66,9 @@ class DataArchive {
   std::vector<std::uint8_t> bytes_;  // the archive itself when opened from memory
   ::zip* zip_ = nullptr;
   std::unordered_map<std::string, std::uint64_t> entries_;  // CP932 name to zip index
-  int descriptor_ = -1;             // of the archive's file, owned by zip_; -1 when from memory
-  std::uint64_t archiveBytes_ = 0;  // the archive's size
+  int descriptor_ = -1;                 // of the archive's file, owned by zip_; -1 when from memory
+  std::uint64_t archiveBytes_ = 0;      // the archive's size
+  std::uint64_t announcedEntries_ = 0;  // by its end records (AnnouncedEntryCount)
   std::unique_ptr<ArchivePrefetch> prefetch_;
 };
 
@@ -76,15 +77,24 @@ class DataArchive {
 // backslash, no leading '/'.
 bool IsValidEntryName(std::string_view name);
 
-// The largest number of entries an archive may announce. The zip library
-// builds a record per announced entry before anything can be checked, so a
-// small file claiming millions of entries is refused first.
+// The most entries an archive may announce.
 constexpr std::uint64_t kMaxArchiveEntries = 65536;
 
-// The number of entries the end record of an archive of `size` bytes
-// announces (the zip64 record's when there is one); `readAt` fetches `count`
-// bytes at an offset and says whether it could. Nothing when no end record
-// is found.
+// Where the entry count is learnt: the one reading of an archive's end record
+// (and of the zip64 end record its locator points to), made when an archive
+// is opened, before the zip library is given it. The library builds a 32-byte
+// record for every entry an end record announces before anything can be
+// checked, and tries every place in the archive's last 64 KB that looks like
+// one; its only bound is the directory's size, so a crafted archive of a few
+// hundred MB could make it build millions. An archive announcing more than
+// kMaxArchiveEntries is refused here instead. Afterwards the library's own
+// count (zip_get_num_entries) only walks the directory it built, and an
+// archive where it is more than this figure is refused as well.
+//
+// Returns the most entries any of those places announces (for an archive the
+// packer writes, with one end record and no comment, the number it holds);
+// `readAt` fetches `count` bytes at an offset and says whether it could.
+// Nothing when no end record is found.
 using ArchiveByteReader = std::function<bool(std::uint64_t offset, std::uint8_t* out, std::size_t count)>;
 std::optional<std::uint64_t> AnnouncedEntryCount(std::uint64_t size, const ArchiveByteReader& readAt);
 

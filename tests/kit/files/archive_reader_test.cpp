@@ -282,14 +282,64 @@ TEST_F(ArchiveReaderTest, AnArchiveThatAnnouncesTooManyEntriesIsRefusedBeforeThe
   Put32(zip64, recordAt + 56 + 8, static_cast<std::uint32_t>(recordAt));
   zip64.insert(zip64.end(), many.begin() + static_cast<long>(layout.endRecord), many.end());
   EXPECT_EQ(announced(zip64), 0xFFFFFFFFu);
-  // Refused for what it announces, before the zip library allocates for it.
+  // The same records followed by 65,536 bytes: the farthest from the end
+  // that the zip library still looks for an end record (and builds records
+  // for what it announces), one byte past a comment's longest.
+  std::vector<std::uint8_t> farthest = zip64;
+  farthest.resize(farthest.size() + 65536, 0);
+  EXPECT_EQ(announced(farthest), 0xFFFFFFFFu);
+  // Refused for what they announce, before the zip library allocates for it.
+  for (auto& [name, bytes] : {std::pair{"zip64.dat", zip64}, std::pair{"farthest.dat", farthest}}) {
+    ::testing::internal::CaptureStderr();
+    auto archive = DataArchive::OpenBytes(bytes, kTestKey, name);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(archive->Usable());
+    EXPECT_EQ(archive->Read("a.csv"), std::nullopt);
+    EXPECT_NE(said.find(std::string(name) + ": announces more entries"), std::string::npos) << said;
+  }
+  EXPECT_EQ(announced(Bytes("no end record here, just text")), std::nullopt);
+}
+
+TEST_F(ArchiveReaderTest, ALargeArchiveAnnouncingMillionsOfEntriesIsRefusedBeforeTheyAreBuilt) {
+  // A sparse file of the largest size an archive may have, nothing but its
+  // end records: a zip64 end record announcing as many entries as the
+  // directory it claims (the whole file) has room for, 46 bytes each. The
+  // zip library would take the count and build a record for each, some
+  // 370 MB, before finding the directory empty; the kit refuses it first.
+  const std::uint64_t size = kit::detail::kMaxArchiveBytes;
+  const std::uint64_t zip64Record = size - 22 - 20 - 56;
+  const std::uint64_t entries = zip64Record / 46;
+  std::vector<std::uint8_t> tail(56 + 20 + 22, 0);
+  auto put64 = [&tail](std::size_t at, std::uint64_t value) {
+    Put32(tail, at, static_cast<std::uint32_t>(value));
+    Put32(tail, at + 4, static_cast<std::uint32_t>(value >> 32));
+  };
+  Put32(tail, 0, 0x06064b50);
+  put64(4, 44);  // the record's size after this field
+  put64(24, entries);
+  put64(32, entries);
+  put64(40, zip64Record);  // the directory's size, from offset 0
+  Put32(tail, 56, 0x07064b50);
+  put64(56 + 8, zip64Record);
+  Put32(tail, 56 + 16, 1);
+  Put32(tail, 76, 0x06054b50);
+  Put16(tail, 76 + 8, 0xFFFF);
+  Put16(tail, 76 + 10, 0xFFFF);
+  Put32(tail, 76 + 12, 0xFFFFFFFFu);
+  Put32(tail, 76 + 16, 0xFFFFFFFFu);
+  { std::ofstream out("large.dat", std::ios::binary); }
+  fs::resize_file("large.dat", zip64Record);
+  {
+    std::ofstream out("large.dat", std::ios::binary | std::ios::app);
+    out.write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
+  }
+  ASSERT_EQ(fs::file_size("large.dat"), size);
   ::testing::internal::CaptureStderr();
-  auto archive = DataArchive::OpenBytes(std::move(zip64), kTestKey, "zip64.dat");
+  auto archive = DataArchive::OpenFile("large.dat", kTestKey);
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(archive->Usable());
-  EXPECT_EQ(archive->Read("a.csv"), std::nullopt);
-  EXPECT_NE(said.find("zip64.dat: announces more entries"), std::string::npos) << said;
-  EXPECT_EQ(announced(Bytes("no end record here, just text")), std::nullopt);
+  EXPECT_NE(said.find("large.dat: announces more entries"), std::string::npos) << said;
+  fs::remove("large.dat");
 }
 
 TEST_F(ArchiveReaderTest, AWrongKeyThatPassesThePasswordCheckIsRefusedAtOnce) {
@@ -327,7 +377,8 @@ TEST_F(ArchiveReaderTest, AWrongKeyThatPassesThePasswordCheckIsRefusedAtOnce) {
 
 TEST_F(ArchiveReaderTest, AnArchiveChangedOnDiskWhileOpenIsNamedAsChangedNotAsAWrongKey) {
   // Entries larger than a stdio buffer, so a read goes to the file.
-  const std::vector<ArchiveEntry> entries = {{"a.csv", RandomBytes(65536, 4)}, {"b.csv", RandomBytes(65536, 5)}};
+  const std::vector<ArchiveEntry> entries = {{"a.csv", RandomBytes(65536, 4)},
+                                             {"b.csv", RandomBytes(65536, 5)}};
   WriteBytes("file.dat", PackedBytes(entries));
   auto archive = DataArchive::OpenFile("file.dat", kTestKey);
   ASSERT_TRUE(archive->Usable());
