@@ -77,27 +77,6 @@ bool HandleKitKey(const SDL_KeyboardEvent& key) {
 
 }  // namespace
 
-void QueueKeyTap(int code) {
-  // A handful of waiting presses is more than any player makes in one frame;
-  // beyond it a stuck stream of events cannot pile up.
-  constexpr std::uint8_t kMostTapsWaiting = 8;
-  if (code <= 0 || code >= 256) return;
-  std::uint8_t& waiting = CurrentSession().keyTapsWaiting[static_cast<std::size_t>(code)];
-  if (waiting < kMostTapsWaiting) ++waiting;
-}
-
-void ShowWaitingKeyTaps() {
-  Session& session = CurrentSession();
-  for (std::size_t code = 0; code < session.keysPressedThisFrame.size(); ++code) {
-    if (session.keysPressedThisFrame[code]) {
-      session.keysPressedThisFrame[code] = false;
-    } else if (session.keyTapsWaiting[code] > 0) {
-      --session.keyTapsWaiting[code];
-      session.keysPressedThisFrame[code] = true;
-    }
-  }
-}
-
 void HandleEvent(const SDL_Event& event) {
   Session& session = CurrentSession();
   switch (event.type) {
