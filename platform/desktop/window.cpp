@@ -35,11 +35,6 @@ namespace detail {
 void ResetDrawState();
 void SeedRandomFromClockUnlessFixed();
 
-Session& CurrentSession() {
-  static Session session;
-  return session;
-}
-
 namespace {
 
 // Another copy of the game asked for this one: its window comes to the front,
