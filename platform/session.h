@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/fast_forward.h"
-#include "platform/desktop/instance_lock.h"
 #include "platform/kit_testing.h"
 
 namespace kit::detail {
@@ -25,7 +24,6 @@ struct Session {
   bool focusLost = false;
   bool minimised = false;
   bool exposed = false;
-  InstanceLock instanceLock;  // held while the window is open
   std::vector<SDL_GameController*> pads;
   // Per pad (by joystick instance), the arrow its left stick holds on the X
   // and on the Y axis (0: none).

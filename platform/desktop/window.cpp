@@ -25,6 +25,7 @@
 #include "platform/kit_state.h"
 #include "platform/graphics/scaled_copy.h"
 #include "platform/input/scancode_map.h"
+#include "platform/desktop/instance_lock.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/session.h"
 #include "platform/desktop/window_icon.h"
@@ -36,6 +37,13 @@ void ResetDrawState();
 void SeedRandomFromClockUnlessFixed();
 
 namespace {
+
+// Held while the window is open: a second copy of the game finds it and asks
+// this one to come to the front.
+InstanceLock& WindowInstanceLock() {
+  static InstanceLock lock;
+  return lock;
+}
 
 // Another copy of the game asked for this one: its window comes to the front,
 // out of the task bar if it was minimised.
@@ -196,7 +204,7 @@ int InitKit() {
   // A second copy asks the first to show its window, then ends quietly.
   if (!kit.headless && !settings.allowSecondInstance) {
     const std::string caption = detail::Cp932ToUtf8(settings.caption);
-    switch (session.instanceLock.Take("velmaria")) {
+    switch (detail::WindowInstanceLock().Take("velmaria")) {
       case detail::InstanceLock::Outcome::kFirst:
         break;
       case detail::InstanceLock::Outcome::kOtherAsked:
@@ -270,7 +278,7 @@ int EndKit() {
     SDL_Quit();
   }
   session.sdlStarted = false;
-  session.instanceLock.Release();
+  detail::WindowInstanceLock().Release();
   // Archives decrypting ahead stop here, so no worker outlives the kit.
   detail::ForgetDataArchives();
   kit.initialised = false;
@@ -294,14 +302,14 @@ int PumpMessages() {
   session.padButtonPressedThisFrame = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) detail::HandleEvent(event);
-  if (session.instanceLock.ShowRequested()) detail::BringWindowToFront(session);
+  if (detail::WindowInstanceLock().ShowRequested()) detail::BringWindowToFront(session);
   detail::ShowWaitingKeyTaps();
   // While the window is in the background or minimised the game holds still
   // here, waking for window events only.
   if (!Kit().settings.runWhileInactive && detail::Inactive(session)) {
     while (!session.quitRequested && detail::Inactive(session)) {
       if (SDL_WaitEventTimeout(&event, 250)) detail::HandleEvent(event);
-      if (session.instanceLock.ShowRequested()) detail::BringWindowToFront(session);
+      if (detail::WindowInstanceLock().ShowRequested()) detail::BringWindowToFront(session);
       if (session.exposed) detail::ShowBackBuffer();
     }
     session.nextFrameDue = {};  // no catching up after the pause
