@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/files/data_file_source.h"
 #include "platform/kit.h"
 #include "platform/kit_state.h"
 
@@ -45,26 +44,6 @@ int SetAllowSecondInstance(int allowed) {
 
 int SetRunWhileInactive(int run) {
   Kit().settings.runWhileInactive = run != 0;
-  return 0;
-}
-
-// A change of any archive setting forgets which archives were found, so the
-// next read looks again with the new settings.
-int SetUseArchive(int use) {
-  detail::ForgetDataArchives();
-  Kit().settings.useArchive = use != 0;
-  return 0;
-}
-
-int SetArchiveExtension(const char* extension) {
-  detail::ForgetDataArchives();
-  Kit().settings.archiveExtension = extension != nullptr ? extension : "";
-  return 0;
-}
-
-int SetArchiveKey(const char* key) {
-  detail::ForgetDataArchives();
-  Kit().settings.archiveKey = key != nullptr ? key : "";
   return 0;
 }
 

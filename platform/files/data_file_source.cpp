@@ -10,6 +10,7 @@
 #include "platform/files/data_path.h"
 #include "platform/kit_state.h"
 #include "platform/files/regular_file.h"
+#include "platform/kit.h"
 
 namespace kit::detail {
 namespace {
@@ -87,3 +88,29 @@ std::optional<std::vector<std::uint8_t>> ReadWholeDataFile(const char* cp932Path
 }
 
 }  // namespace kit::detail
+
+namespace kit {
+
+using detail::Kit;
+
+// A change of any archive setting forgets which archives were found, so the
+// next read looks again with the new settings.
+int SetUseArchive(int use) {
+  detail::ForgetDataArchives();
+  Kit().settings.useArchive = use != 0;
+  return 0;
+}
+
+int SetArchiveExtension(const char* extension) {
+  detail::ForgetDataArchives();
+  Kit().settings.archiveExtension = extension != nullptr ? extension : "";
+  return 0;
+}
+
+int SetArchiveKey(const char* key) {
+  detail::ForgetDataArchives();
+  Kit().settings.archiveKey = key != nullptr ? key : "";
+  return 0;
+}
+
+}  // namespace kit
