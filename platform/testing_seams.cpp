@@ -1,38 +1,16 @@
 // The kit's test seams (see kit_testing.h).
-#include <SDL.h>
-#include <SDL_image.h>
+#include <utility>
 
-#include <algorithm>
-
-#include "platform/files/regular_file.h"
-#include "platform/graphics/display_list.h"
 #include "platform/kit_state.h"
 #include "platform/kit_testing.h"
 #include "platform/session.h"
 
 namespace kit {
-namespace detail {
-void ResetDrawState();
-void ResetRandom();
-}  // namespace detail
-
 namespace testing {
 
 void UseHeadless(bool headless) { detail::Kit().headless = headless; }
 bool IsHeadless() { return detail::Kit().headless; }
 void SkipDrawing(bool skip) { detail::Kit().drawingSkipped = skip; }
-
-void ResetKit() {
-  if (detail::Kit().initialised) EndKit();
-  detail::Kit() = detail::KitState();
-  detail::CurrentSession() = detail::Session();
-  detail::Frame().Reset(0, 0);
-  detail::ResetDrawState();
-  detail::ResetRandom();
-  ClearFileCallFaults();
-  RecordFileCalls(false);
-  detail::ForgetRefusedDataFiles();
-}
 
 InputState& HeadlessInput() { return detail::CurrentSession().headlessInput; }
 

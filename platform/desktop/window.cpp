@@ -16,6 +16,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/text/cp932.h"
 #include "platform/files/data_file_source.h"
+#include "platform/files/regular_file.h"
 #include "platform/graphics/display_list.h"
 #include "platform/graphics/font_store.h"
 #include "platform/input/gamepad.h"
@@ -34,6 +35,7 @@ namespace kit {
 namespace detail {
 
 void ResetDrawState();
+void ResetRandom();
 void SeedRandomFromClockUnlessFixed();
 
 namespace {
@@ -358,4 +360,19 @@ int ShowErrorMessage(const char* message) {
   return 0;
 }
 
+namespace testing {
+
+void ResetKit() {
+  if (detail::Kit().initialised) EndKit();
+  detail::Kit() = detail::KitState();
+  detail::CurrentSession() = detail::Session();
+  detail::Frame().Reset(0, 0);
+  detail::ResetDrawState();
+  detail::ResetRandom();
+  ClearFileCallFaults();
+  RecordFileCalls(false);
+  detail::ForgetRefusedDataFiles();
+}
+
+}  // namespace testing
 }  // namespace kit
