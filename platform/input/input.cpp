@@ -71,10 +71,6 @@ namespace {
 
 using detail::CurrentSession;
 
-// How long a headless WaitForInput waits for its script before it takes the
-// missing input as the window being closed (ten minutes of frames).
-constexpr int kHeadlessWaitLimit = 36000;
-
 bool UsesScriptedDevices() { return detail::Kit().headless || CurrentSession().window == nullptr; }
 
 bool AnyKeyDown(const char* states) {
@@ -154,36 +150,6 @@ int AnyInputDown(int devices) {
     if (detail::AnyPadButtonDown()) return 1;
   }
   return 0;
-}
-
-int WaitForInput() {
-  detail::Session& session = CurrentSession();
-  if (UsesScriptedDevices()) {
-    auto before = session.headlessInput.keys;
-    for (int tick = 1; tick <= kHeadlessWaitLimit && !session.quitRequested; ++tick) {
-      if (session.inputScript) session.inputScript(session.presentedFrames, tick, session.headlessInput);
-      const auto& now = session.headlessInput.keys;
-      for (std::size_t code = 0; code < now.size(); ++code) {
-        if (now[code] != 0 && before[code] == 0) return 0;
-      }
-      before = now;
-    }
-    session.quitRequested = true;
-    return -1;
-  }
-  SDL_Event event;
-  while (!session.quitRequested) {
-    if (!SDL_WaitEvent(&event)) return -1;
-    // The kit's own keys (a screenshot, full screen) act but do not end the wait.
-    const bool kitKey =
-        event.type == SDL_KEYDOWN && detail::IsKitKey(detail::DirectInputCode(event.key.keysym.scancode),
-                                                      (event.key.keysym.mod & KMOD_ALT) != 0);
-    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && !kitKey) return 0;
-    detail::HandleEvent(event);
-    if (event.type == SDL_CONTROLLERBUTTONDOWN) return 0;
-    if (session.exposed) detail::ShowBackBuffer();
-  }
-  return -1;
 }
 
 }  // namespace kit
