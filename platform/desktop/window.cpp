@@ -14,22 +14,22 @@
 #include <utility>
 
 #include "platform/audio/audio_device.h"
-#include "platform/text/cp932.h"
+#include "platform/desktop/instance_lock.h"
+#include "platform/desktop/screenshot.h"
+#include "platform/desktop/window_icon.h"
 #include "platform/files/data_file_source.h"
 #include "platform/files/regular_file.h"
 #include "platform/graphics/display_list.h"
 #include "platform/graphics/font_store.h"
-#include "platform/input/gamepad.h"
 #include "platform/graphics/image_store.h"
-#include "platform/kit.h"
-#include "platform/input/kit_keys.h"
-#include "platform/kit_state.h"
 #include "platform/graphics/scaled_copy.h"
+#include "platform/input/gamepad.h"
+#include "platform/input/kit_keys.h"
 #include "platform/input/scancode_map.h"
-#include "platform/desktop/instance_lock.h"
-#include "platform/desktop/screenshot.h"
+#include "platform/kit.h"
+#include "platform/kit_state.h"
 #include "platform/session.h"
-#include "platform/desktop/window_icon.h"
+#include "platform/text/cp932.h"
 
 namespace kit {
 namespace detail {

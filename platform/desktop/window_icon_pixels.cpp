@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/kit_testing.h"
 #include "platform/desktop/window_icon.h"
+#include "platform/kit_testing.h"
 
 namespace kit::testing {
 

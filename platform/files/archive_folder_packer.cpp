@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/files/archive_writer.h"
-#include "platform/text/cp932.h"
 #include "platform/files/regular_file.h"
+#include "platform/text/cp932.h"
 
 namespace kit::detail {
 namespace {

@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "platform/files/archive_reader.h"
-#include "platform/text/cp932.h"
 #include "platform/files/data_path.h"
-#include "platform/kit_state.h"
 #include "platform/files/regular_file.h"
 #include "platform/kit.h"
+#include "platform/kit_state.h"
+#include "platform/text/cp932.h"
 
 namespace kit::detail {
 namespace {

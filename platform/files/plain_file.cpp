@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/text/cp932.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
+#include "platform/text/cp932.h"
 
 namespace kit {
 namespace {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kit_testing.h"
 #include "platform/graphics/raster.h"
+#include "platform/kit_testing.h"
 
 namespace kit::detail {
 

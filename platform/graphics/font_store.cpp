@@ -17,9 +17,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/text/cp932.h"
 #include "platform/kit.h"
 #include "platform/kit_state.h"
+#include "platform/text/cp932.h"
 
 namespace kit {
 namespace detail {

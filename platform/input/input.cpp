@@ -33,12 +33,12 @@
 #include <array>
 #include <cstring>
 
-#include "platform/input/gamepad.h"
-#include "platform/kit.h"
-#include "platform/input/kit_keys.h"
-#include "platform/kit_state.h"
-#include "platform/input/scancode_map.h"
 #include "platform/graphics/screen_scaling.h"
+#include "platform/input/gamepad.h"
+#include "platform/input/kit_keys.h"
+#include "platform/input/scancode_map.h"
+#include "platform/kit.h"
+#include "platform/kit_state.h"
 #include "platform/session.h"
 
 namespace kit {

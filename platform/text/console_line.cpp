@@ -2,8 +2,8 @@
 // started it from one (a save file it set aside, for example).
 #include <cstdio>
 
-#include "platform/text/cp932.h"
 #include "platform/kit.h"
+#include "platform/text/cp932.h"
 
 namespace kit {
 

@@ -1,11 +1,12 @@
 // The frame loop: input sampling into hold counters and the dispatch on the
 // scene number, driven through the headless kit.
+#include "app/frame_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/frame_loop.h"
 #include "app/game_state.h"
 #include "app/scene_table.h"
 #include "battle/battle_main.h"

@@ -1,7 +1,7 @@
 // The headless runner's input scripts.
-#include <gtest/gtest.h>
-
 #include "tools/input_script.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,4 +1,6 @@
 // The campaign player's judgement of its companions, and its seeds.
+#include "tools/autoplay/campaign.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,7 +13,6 @@
 #include "data/charactor_data.h"
 #include "data/spell_data.h"
 #include "scenes/member.h"
-#include "tools/autoplay/campaign.h"
 #include "tools/autoplay/measures.h"
 
 namespace {

@@ -1,11 +1,12 @@
 // The auto-player's two policies on hand-made battles: which command each
 // enters in a situation that has one sensible answer.
+#include "tools/autoplay/policy.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "autoplay/autoplay_fixture.h"
-#include "tools/autoplay/policy.h"
 
 namespace autoplay_test {
 namespace {

@@ -1,4 +1,6 @@
 // What the auto-player's tables make of a set of sorties.
+#include "tools/autoplay/report.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -11,7 +13,6 @@
 #include "data/charactor_data.h"
 #include "tools/autoplay/campaign.h"
 #include "tools/autoplay/measures.h"
-#include "tools/autoplay/report.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "battle/battle_main.h"
+#include "data/charactor_data.h"
+#include "data/stage_data.h"
 #include "platform/kit_testing.h"
 #include "scenes/member.h"
 #include "tools/autoplay/campaign.h"
-#include "data/charactor_data.h"
-#include "data/stage_data.h"
 #include "tools/autoplay/game.h"
 #include "tools/autoplay/measures.h"
 #include "tools/autoplay/report.h"

@@ -8,9 +8,9 @@
 #include "data/data_validation.h"
 #include "data/game_data.h"
 #include "message/message_window.h"
-#include "platform/text/cp932.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
+#include "platform/text/cp932.h"
 #include "scenes/member.h"
 #include "scenes/recruitment.h"
 

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "kit/kit_fixture.h"
+#include "platform/desktop/screenshot.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
-#include "platform/desktop/screenshot.h"
 
 namespace {
 

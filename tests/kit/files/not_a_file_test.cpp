@@ -12,9 +12,9 @@
 #include <future>
 
 #include "kit/files/archive_fixture.h"
+#include "platform/files/regular_file.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
-#include "platform/files/regular_file.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "kit/kit_fixture.h"
-#include "platform/text/cp932.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
+#include "platform/text/cp932.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "kit/kit_fixture.h"
-#include "platform/kit.h"
 #include "platform/input/kit_keys.h"
+#include "platform/kit.h"
 #include "platform/kit_testing.h"
 
 namespace {
