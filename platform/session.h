@@ -58,15 +58,5 @@ struct Session {
 };
 
 Session& CurrentSession();
-// A press of a key (DirectInput code) or of the pad button standing for it.
-void QueueKeyTap(int code);
-// At a message pump: a key tapped last frame reads up for this one, and a
-// key with a press waiting reads down.
-void ShowWaitingKeyTaps();
-// Handles one window event (focus, minimising, resizing, closing, pads, the
-// kit's own keys).
-void HandleEvent(const SDL_Event& event);
-// Shows the back buffer in the window again (after it was uncovered).
-void ShowBackBuffer();
 
 }  // namespace kit::detail

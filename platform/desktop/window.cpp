@@ -24,6 +24,7 @@
 #include "platform/graphics/image_store.h"
 #include "platform/graphics/scaled_copy.h"
 #include "platform/input/gamepad.h"
+#include "platform/input/key_taps.h"
 #include "platform/input/kit_keys.h"
 #include "platform/input/scancode_map.h"
 #include "platform/kit.h"
@@ -82,6 +83,8 @@ bool HandleKitKey(const SDL_KeyboardEvent& key) {
 
 }  // namespace
 
+// Handles one window event (focus, minimising, resizing, closing, pads, the
+// kit's own keys).
 void HandleEvent(const SDL_Event& event) {
   Session& session = CurrentSession();
   switch (event.type) {
@@ -152,6 +155,7 @@ std::pair<int, int> ChangedRows(const std::vector<std::uint32_t>& shown, const S
 
 }  // namespace
 
+// Shows the back buffer in the window again (after it was uncovered).
 void ShowBackBuffer() {
   Session& session = CurrentSession();
   if (session.window == nullptr || session.backBufferView == nullptr) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/input/key_taps.h"
 #include "platform/session.h"
 
 namespace kit::detail {

@@ -35,6 +35,7 @@
 
 #include "platform/graphics/screen_scaling.h"
 #include "platform/input/gamepad.h"
+#include "platform/input/key_taps.h"
 #include "platform/input/kit_keys.h"
 #include "platform/input/scancode_map.h"
 #include "platform/kit.h"
