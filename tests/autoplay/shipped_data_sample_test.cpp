@@ -122,6 +122,34 @@ TEST_F(ShippedDataSampleTest, EveryDungeonHasSixWavesBeforeABossThatOutweighsThe
   }
 }
 
+// The corridor grows harder tier by tier: every tier's enemies weigh more,
+// on average, than the tier before.
+TEST_F(ShippedDataSampleTest, EveryCorridorTierOutweighsTheOneBefore) {
+  const auto& tiers = game_->Battle().endlessTiers;
+  ASSERT_GE(tiers.size(), 8u);
+  const auto meanHp = [](const auto& tier) {
+    double hp = 0;
+    for (const auto& enemy : tier) hp += enemy->maxHp;
+    return tier.empty() ? 0.0 : hp / static_cast<double>(tier.size());
+  };
+  for (std::size_t tier = 1; tier < 8; ++tier) {
+    EXPECT_GT(meanHp(tiers[tier]), meanHp(tiers[tier - 1])) << "tier " << tier;
+  }
+}
+
+// Even the strongest four fall in the corridor's upper tiers, and none falls
+// in its first half: a record there is worth chasing.
+TEST_F(ShippedDataSampleTest, TheStrongestFourFallInTheCorridorsUpperTiers) {
+  const std::array<int, kPartySize> strongest = StrongestOfTheTable();
+  for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+    const SortieResult result =
+        game_->RunSortie(CBattleMain::kEndlessStage, strongest, AutoplayPolicy::kSmart, seed);
+    EXPECT_FALSE(result.stalled) << "seed " << seed;
+    EXPECT_GE(result.wins, 20) << "seed " << seed;
+    EXPECT_LE(result.wins, 45) << "seed " << seed;
+  }
+}
+
 TEST_F(ShippedDataSampleTest, ACorridorSortieEndsInDefeatAndSetsTheRecord) {
   const SortieResult result =
       game_->RunSortie(CBattleMain::kEndlessStage, kStartingParty, AutoplayPolicy::kSmart, 1);
