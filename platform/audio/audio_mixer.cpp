@@ -1,7 +1,6 @@
 #include "platform/audio/audio_mixer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <limits>
 
@@ -16,7 +15,6 @@ constexpr std::size_t kRingFrames = 65536;
 // Frames decoded per hold of a voice's decode lock, so that a restart on the
 // game thread never waits long.
 constexpr long kDecodeChunkFrames = 4096;
-constexpr auto kDecodePeriod = std::chrono::milliseconds(10);
 
 std::int16_t ClipToSample(std::int32_t value) {
   return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, std::numeric_limits<std::int16_t>::min(),
@@ -358,44 +356,6 @@ void AudioMixer::FillStreams() {
     voices = streamVoices_;
   }
   for (Voice* voice : voices) FillStream(*voice);
-}
-
-void AudioMixer::StartDecodeThread() {
-  if (decodeThread_.joinable()) return;
-  {
-    std::lock_guard lock(wakeLock_);
-    quitDecoder_ = false;
-  }
-  decodeThread_ = std::thread([this] { DecodeThreadMain(); });
-}
-
-void AudioMixer::StopDecodeThread() {
-  if (!decodeThread_.joinable()) return;
-  {
-    std::lock_guard lock(wakeLock_);
-    quitDecoder_ = true;
-  }
-  wake_.notify_one();
-  decodeThread_.join();
-}
-
-void AudioMixer::WakeDecoder() {
-  {
-    std::lock_guard lock(wakeLock_);
-    wakeRequested_ = true;
-  }
-  wake_.notify_one();
-}
-
-void AudioMixer::DecodeThreadMain() {
-  std::unique_lock lock(wakeLock_);
-  while (!quitDecoder_) {
-    wakeRequested_ = false;
-    lock.unlock();
-    FillStreams();
-    lock.lock();
-    wake_.wait_for(lock, kDecodePeriod, [this] { return wakeRequested_ || quitDecoder_; });
-  }
 }
 
 }  // namespace kit::detail

@@ -20,6 +20,7 @@
 #include "platform/files/data_file_source.h"
 #include "platform/files/regular_file.h"
 #include "platform/graphics/display_list.h"
+#include "platform/desktop/frame_pacing.h"
 #include "platform/graphics/font_store.h"
 #include "platform/graphics/image_store.h"
 #include "platform/graphics/scaled_copy.h"
@@ -377,17 +378,7 @@ int PresentFrame() {
   if (drawn || session.exposed || session.frameNotShown) detail::ShowBackBuffer();
   session.frameNotShown = false;
 
-  // Pace the loop to the screen mode's rate by sleeping: the display's own
-  // refresh may be faster or absent.
-  using Clock = std::chrono::steady_clock;
-  const auto period = std::chrono::nanoseconds(1'000'000'000LL / Kit().settings.refreshRate);
-  const auto now = Clock::now();
-  if (session.nextFrameDue == Clock::time_point{} || now - session.nextFrameDue > 4 * period) {
-    session.nextFrameDue = now + period;
-  } else {
-    session.nextFrameDue += period;
-  }
-  if (session.nextFrameDue > now) std::this_thread::sleep_until(session.nextFrameDue);
+  detail::WaitForNextFrame(session, Kit().settings.refreshRate);
   return 0;
 }
 

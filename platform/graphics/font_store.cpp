@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fcntl.h>
-#include <fontconfig/fontconfig.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/graphics/font_lookup.h"
 #include "platform/kit.h"
 #include "platform/kit_state.h"
 #include "platform/text/cp932.h"
@@ -88,61 +88,13 @@ bool EnsureTtf() {
   return store.ttfReady;
 }
 
-// What fontconfig matches for a query: the file, its face index, and whether
-// the face can really draw Japanese (fontconfig always answers with some font).
-struct FontMatch {
-  std::string file;
-  int index = 0;
-  bool coversJapanese = false;
-};
-
-FontMatch MatchFont(const std::string& query) {
-  FontMatch result;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str()));
-  if (pattern == nullptr) return result;
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult matchResult;
-  if (FcPattern* match = FcFontMatch(nullptr, pattern, &matchResult)) {
-    FcChar8* file = nullptr;
-    FcCharSet* charset = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-      result.file = reinterpret_cast<const char*>(file);
-    }
-    FcPatternGetInteger(match, FC_INDEX, 0, &result.index);
-    result.coversJapanese = FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
-                            FcCharSetHasChar(charset, 0x3042) && FcCharSetHasChar(charset, 0x30A2) &&
-                            FcCharSetHasChar(charset, 0x6F22);
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pattern);
-  return result;
-}
-
-// The font file for a face name (empty: the default face), through
-// fontconfig. The default is a Japanese gothic with half-width Latin letters
-// (a monospaced sans-serif, as the screens' layouts expect), else any
-// Japanese sans-serif. Says once, on stderr, when no font covers Japanese.
+// The font file for a face name (empty: the default face), looked up once.
 std::pair<std::string, int> FontFileFor(const std::string& faceName) {
   FontStore& store = Store();
   if (auto found = store.fontFiles.find(faceName); found != store.fontFiles.end()) return found->second;
-  FontMatch match;
-  if (FcInit()) {
-    store.fontconfigStarted = true;
-    if (faceName.empty()) {
-      match = MatchFont("monospace:lang=ja");
-      if (!match.coversJapanese) match = MatchFont("sans-serif:lang=ja");
-    } else {
-      match = MatchFont(faceName + ":lang=ja");
-    }
-    if (!match.coversJapanese) {
-      std::fprintf(stderr,
-                   "Velmaria: no installed font covers Japanese (found %s); texts will not show. "
-                   "Install the Debian package fonts-noto-cjk.\n",
-                   match.file.empty() ? "none" : match.file.c_str());
-    }
-  }
-  const std::pair<std::string, int> result{match.file, match.index};
+  const FontFile file = FindFontFile(faceName);
+  store.fontconfigStarted = true;
+  const std::pair<std::string, int> result{file.path, file.index};
   store.fontFiles[faceName] = result;
   return result;
 }
@@ -386,7 +338,7 @@ void ReleaseFonts() {
   store.ttfReady = false;
   // The font files found stay known for the process (like their mappings),
   // so a kit started again does not ask fontconfig again.
-  if (store.fontconfigStarted) FcFini();
+  if (store.fontconfigStarted) ForgetFontFiles();
   store.fontconfigStarted = false;
 }
 

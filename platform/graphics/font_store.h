@@ -1,4 +1,4 @@
-// Fonts and rendered text. Faces are found through fontconfig (a
+// Fonts and rendered text. Faces are found by FindFontFile (a
 // Japanese-capable sans-serif by default) and drawn by SDL_ttf; every text
 // rendered is cached, so the same strings each frame cost a look-up.
 #pragma once
