@@ -1,0 +1,155 @@
+// The web build played in Debian's headless Chromium, as a player would:
+// the title is drawn, Z reaches the home menu, Down Down Down Z saves into
+// the browser's storage, a reload finds the save, a battle in the first
+// dungeon is won with the basic attack alone, the sound starts with the
+// first key, and the console holds no error.
+//
+//   node tests/web/browser_test.mjs PAGE-FOLDER [SCREENSHOT-FOLDER]
+//
+// Needs VELMARIA_NODE_MODULES (where puppeteer-core is installed).
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import {
+  atHome, frames, homeCursor, litShare, openTab, reachHome, saveFile, screenPixels, servePage, sleep,
+  startBrowser, tap, waitForFrames, waitForStorageWrites,
+} from './page_driver.mjs';
+
+const [pageFolder, shotFolder] = process.argv.slice(2);
+if (!pageFolder) {
+  console.error('usage: browser_test.mjs PAGE-FOLDER [SCREENSHOT-FOLDER]');
+  process.exit(2);
+}
+if (shotFolder) mkdirSync(shotFolder, { recursive: true });
+
+const checks = [];
+function check(what, ok, detail = '') {
+  checks.push({ what, ok });
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ` (${detail})` : ''}`);
+  if (!ok) throw new Error(what);
+}
+
+async function shoot(page, name) {
+  if (shotFolder) await page.screenshot({ path: join(shotFolder, `${name}.png`) });
+}
+
+// The gold of a save file (its first line) and the rest: best streak, party
+// and roster.
+function parseSave(bytes) {
+  const lines = bytes.split(/\r?\n/);
+  return { gold: Number(lines[0]), rest: lines.slice(1).join('\n') };
+}
+
+async function goHomeAndSave(page, savesSoFar) {
+  await reachHome(page);
+  const cursor = await homeCursor(page);
+  for (let i = cursor; i < 3; i += 1) {
+    await tap(page, 'ArrowDown');
+    await sleep(150);
+  }
+  await tap(page, 'z');
+  await waitForStorageWrites(page, savesSoFar + 1);
+  return saveFile(page);
+}
+
+const server = await servePage(pageFolder);
+const { browser, close } = await startBrowser();
+let tab;
+try {
+  // --- A new game: the title, the first key, the home menu, a save ---------------
+  tab = await openTab(browser);
+  const { page } = tab;
+  await page.goto(server.url, { waitUntil: 'load', timeout: 60000 });
+  await waitForFrames(page, 1, 60000);
+  // The title's prompt shows after its intro (four seconds).
+  await waitForFrames(page, 260, 30000);
+  const title = await screenPixels(page);
+  const lit = litShare(title);
+  check('the title is drawn', lit > 0.2, `${(lit * 100).toFixed(0)}% of the pixels lit`);
+  await shoot(page, 'title');
+  check('no save file in a new profile', (await saveFile(page)) === null);
+
+  await tap(page, 'z');
+  await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext &&
+                                   Module.SDL2.audioContext.state === 'running', { timeout: 5000 })
+    .catch(() => {});
+  const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
+                                          Module.SDL2.audioContext.state);
+  check('the audio context runs after the first key', audio === 'running', `state ${audio}`);
+
+  await reachHome(page);
+  check('Z reaches the home menu', await atHome(page));
+  await sleep(500);
+  await shoot(page, 'home');
+  const cursorAtStart = await homeCursor(page);
+  check('the home cursor starts on 編成', cursorAtStart === 0, `row ${cursorAtStart}`);
+  for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'z']) {
+    await tap(page, key);
+    await sleep(250);
+  }
+  await waitForStorageWrites(page, 1);
+  const first = await saveFile(page);
+  check('Down Down Down Z saves', first !== null, first === null ? 'no save.dat' : `gold ${parseSave(first).gold}`);
+
+  // --- A reload finds the save; a battle in the first dungeon -----------------------
+  await page.reload({ waitUntil: 'load', timeout: 60000 });
+  await waitForFrames(page, 1, 60000);
+  check('a reload finds the save in the browser storage', (await saveFile(page)) === first);
+  await reachHome(page);
+  await sleep(300);
+  // 出撃, then the first dungeon.
+  await tap(page, 'ArrowDown');
+  await sleep(200);
+  await tap(page, 'z');
+  await sleep(400);
+  await tap(page, 'z');
+  const battleStart = await frames(page);
+  // The wave's banner, then the first member's commands.
+  await waitForFrames(page, battleStart + 150, 20000);
+  check('the battle begins', !(await atHome(page)));
+  await shoot(page, 'battle');
+  // たたかう and the first target for every member, turn after turn, until
+  // the game goes home (a cleared dungeon pays gold; a lost one does not).
+  const end = Date.now() + 240000;
+  let home = false;
+  while (!home && Date.now() < end) {
+    await tap(page, 'z');
+    await sleep(150);
+    home = await atHome(page);
+  }
+  check('the battle ends and the game goes home', home);
+  await sleep(500);
+  if (!(await atHome(page))) {
+    // A Z that came as the game went home opened the dungeon list: back out.
+    await tap(page, 'x');
+    await sleep(500);
+  }
+  const second = await goHomeAndSave(page, 1);
+  const won = parseSave(second);
+  const before = parseSave(first);
+  check('the battle in the first dungeon is won with the basic attack', won.gold > before.gold,
+        `gold ${before.gold} -> ${won.gold}`);
+
+  // --- Another reload: the game plays on from the save ------------------------------
+  await page.reload({ waitUntil: 'load', timeout: 60000 });
+  await waitForFrames(page, 1, 60000);
+  const third = await goHomeAndSave(page, 0);
+  const again = parseSave(third);
+  check('after a reload the game has the saved gold and roster',
+        again.gold === won.gold && again.rest === won.rest, `gold ${again.gold}`);
+  check('no save was refused', (await saveFile(page, 'save.dat.rejected')) === null);
+
+  await sleep(300);
+  check('the console holds no error', tab.errors.length === 0, tab.errors.join(' | '));
+  console.log(`browser test: ${checks.length} checks passed`);
+} catch (error) {
+  console.error(`browser test failed: ${error.message}`);
+  if (tab) {
+    for (const line of tab.errors) console.error(`console error: ${line}`);
+    for (const line of tab.warnings.slice(-20)) console.error(`console warning: ${line}`);
+    if (shotFolder) await tab.page.screenshot({ path: join(shotFolder, 'failure.png') }).catch(() => {});
+  }
+  process.exitCode = 1;
+} finally {
+  await close();
+  server.stop();
+}

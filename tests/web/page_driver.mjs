@@ -1,0 +1,157 @@
+// What the browser test and the web benchmark share: the page served on
+// 127.0.0.1, Debian's Chromium started headless with a fresh profile and
+// driven by puppeteer-core, and reading the game's screen from its canvas.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+// puppeteer-core is installed per build folder (scripts/web-test.sh), not in the source tree.
+const modules = process.env.VELMARIA_NODE_MODULES;
+if (!modules) throw new Error('VELMARIA_NODE_MODULES must name the folder puppeteer-core is installed in');
+const puppeteer = createRequire(resolve(modules) + '/')('puppeteer-core');
+
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// The page folder served on a free port of 127.0.0.1; resolves to { url, stop }.
+export function servePage(folder) {
+  const server = spawn(process.execPath, [join(here, '../../tools/web/serve.mjs'), folder, '0'],
+                       { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((done, fail) => {
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      const found = text.match(/http:\/\/127\.0\.0\.1:\d+\//);
+      if (found) done({ url: found[0], stop: () => server.kill() });
+    });
+    server.on('exit', (code) => fail(new Error(`the page server ended (${code})`)));
+  });
+}
+
+// Chromium as the test runs it: headless, no sandbox (CI runs as root), no
+// GPU, nothing fetched from the internet, a profile of its own.
+export async function startBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), 'velmaria-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: false,  // the flag is given below, as written
+    userDataDir: profile,
+    defaultViewport: { width: 640, height: 480 },
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--window-size=640,480'],
+  });
+  const close = async () => {
+    await browser.close().catch(() => {});
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return { browser, close };
+}
+
+// A tab that records its console's errors and warnings.
+export async function openTab(browser) {
+  const page = await browser.newPage();
+  const errors = [];
+  const warnings = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+    if (message.type() === 'warn' || message.type() === 'warning') warnings.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
+  page.on('requestfailed', (request) => errors.push(`request failed: ${request.url()}`));
+  return { page, errors, warnings };
+}
+
+// The game's screen, read from its canvas (640 x 480, RGBA).
+export async function screenPixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return { width: canvas.width, height: canvas.height, rgba: Array.from(data) };
+  });
+}
+
+export function pixelAt(screen, x, y) {
+  const at = (y * screen.width + x) * 4;
+  return screen.rgba.slice(at, at + 3);
+}
+
+// The share of pixels that are not black.
+export function litShare(screen) {
+  let lit = 0;
+  for (let i = 0; i < screen.rgba.length; i += 4) {
+    if (screen.rgba[i] + screen.rgba[i + 1] + screen.rgba[i + 2] > 30) lit += 1;
+  }
+  return lit / (screen.rgba.length / 4);
+}
+
+// The home menu shows: its description box (dark red at (40, 460)).
+export async function atHome(page) {
+  const [r, g, b] = pixelAt(await screenPixels(page), 40, 460);
+  return r > 60 && g < 30 && b < 30;
+}
+
+// A key tapped as a player taps it: down for a few frames' time, then up.
+export async function tap(page, key) {
+  await page.keyboard.down(key);
+  await sleep(60);
+  await page.keyboard.up(key);
+}
+
+export async function frames(page) {
+  return page.evaluate(() => (typeof Module === 'object' && Module.velmariaFrames) || 0);
+}
+
+// Waits for the game's frames to run (the data package loaded, main started).
+export async function waitForFrames(page, count, timeoutMs) {
+  await page.waitForFunction((n) => typeof Module === 'object' && (Module.velmariaFrames || 0) >= n,
+                             { timeout: timeoutMs, polling: 50 }, count);
+}
+
+// Z until the home menu shows: the title takes no key in its first frames,
+// and its intro takes a press to skip before a second one leaves it.
+export async function reachHome(page, timeoutMs = 30000) {
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    if (await atHome(page)) return;
+    await tap(page, 'z');
+    for (let i = 0; i < 6; i += 1) {
+      await sleep(100);
+      if (await atHome(page)) return;
+    }
+  }
+  throw new Error('the home menu never showed');
+}
+
+// Which home command the cursor is on: the highlighted button stands out to
+// the right, so at x = 35 its row shows the backdrop where the others show
+// their button.
+export async function homeCursor(page) {
+  const screen = await screenPixels(page);
+  const rows = [0, 1, 2, 3].map((i) => pixelAt(screen, 35, 55 + 60 * i).join(','));
+  const odd = rows.findIndex((row, i) => rows.filter((other, j) => j !== i && other === row).length === 0);
+  return odd;
+}
+
+// The save file as the page's file system holds it, or null.
+export async function saveFile(page, name = 'save.dat') {
+  return page.evaluate((file) => {
+    try {
+      return Array.from(FS.readFile('/velmaria/' + file)).map((c) => String.fromCharCode(c)).join('');
+    } catch (e) {
+      return null;
+    }
+  }, name);
+}
+
+// Waits until `count` writes of the save folder reached the browser's
+// storage; throws when one failed.
+export async function waitForStorageWrites(page, count, timeoutMs = 20000) {
+  await page.waitForFunction((n) => Module.velmariaSaves && Module.velmariaSaves.finished >= n,
+                             { timeout: timeoutMs, polling: 50 }, count);
+  const failed = await page.evaluate(() => Object.keys(Module.velmariaSaves.failed).length);
+  if (failed > 0) throw new Error('a save was not written to the browser storage');
+}
