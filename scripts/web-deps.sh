@@ -100,25 +100,29 @@ build_cmake() {
   echo "Built $package in $((SECONDS - started)) s"
 }
 
-case "${VELMARIA_WEB_DEPS:-all}" in
-  sdl2 | all)
-    build_cmake libsdl2 . -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-    ;;&
-  others | all)
-    build_cmake libogg . -DINSTALL_DOCS=OFF
-    build_cmake libvorbis .
-    build_cmake mpg123 ports/cmake -DBUILD_LIBOUT123=OFF -DBUILD_PROGRAMS=OFF
-    build_cmake libsndfile . -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF \
-      -DBUILD_EXAMPLES=OFF -DBUILD_REGTEST=OFF -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF
-    build_cmake freetype . -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-      -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-    ;;&
-  after-sdl2 | all)
-    build_cmake libsdl2-ttf . -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
-    # PNG and JPEG through the stb_image copy inside SDL2_image, and saving
-    # PNG through its miniz copy: no libpng, zlib or libjpeg to cross-build.
-    build_cmake libsdl2-image . -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SAMPLES=OFF \
-      -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
-      -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON
-    ;;
-esac
+# SDL2's configuration is the long one (two seconds a check): a second run of
+# this script may build other libraries meanwhile, by naming them in
+# VELMARIA_WEB_DEPS (the default is all of them, in order).
+wanted=" ${VELMARIA_WEB_DEPS:-libsdl2 libogg libvorbis mpg123 libsndfile freetype libsdl2-ttf libsdl2-image} "
+want() { [[ "$wanted" == *" $1 "* ]]; }
+
+want libsdl2 && build_cmake libsdl2 . -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+want libogg && build_cmake libogg . -DINSTALL_DOCS=OFF
+want libvorbis && build_cmake libvorbis .
+# MP3 for the interface sounds, WAV for the others (libsndfile with no codec
+# libraries: WAV needs none).
+# mpg123's CMake files use check_type_size without including its module.
+echo "include(CheckTypeSize)" > "$deps/check-type-size.cmake"
+want mpg123 && build_cmake mpg123 ports/cmake -DBUILD_LIBOUT123=OFF -DBUILD_PROGRAMS=OFF \
+  -DCMAKE_PROJECT_INCLUDE="$deps/check-type-size.cmake"
+want libsndfile && build_cmake libsndfile . -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF \
+  -DBUILD_EXAMPLES=OFF -DBUILD_REGTEST=OFF -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF
+want freetype && build_cmake freetype . -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+want libsdl2-ttf && build_cmake libsdl2-ttf . -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+# PNG and JPEG through the stb_image copy inside SDL2_image, and saving PNG
+# through its miniz copy: no libpng, zlib or libjpeg to cross-build.
+want libsdl2-image && build_cmake libsdl2-image . -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
+  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF \
+  -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON
+exit 0

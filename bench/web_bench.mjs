@@ -1,0 +1,130 @@
+// What the web page costs: its transfer size (gzip, as a static server sends
+// it), the time from navigation to the first frame the game draws in
+// headless Chromium, and the CPU a busy frame (a battle) takes in the
+// browser against the desktop build playing the same battle headless.
+// Prints figures only; no goal is asserted here.
+//
+//   node bench/web_bench.mjs PAGE-FOLDER DESKTOP-BUILD
+//
+// Needs VELMARIA_NODE_MODULES (puppeteer-core); scripts/web-bench.sh runs it.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import {
+  frames, openTab, reachHome, servePage, sleep, startBrowser, tap, waitForFrames,
+} from '../tests/web/page_driver.mjs';
+
+const [pageFolder, desktopBuild] = process.argv.slice(2);
+if (!pageFolder || !desktopBuild) {
+  console.error('usage: web_bench.mjs PAGE-FOLDER DESKTOP-BUILD');
+  process.exit(2);
+}
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const mb = (bytes) => (bytes / 1e6).toFixed(2);
+
+// --- Transfer size ----------------------------------------------------------------
+let raw = 0;
+let zipped = 0;
+console.log('file                  bytes      gzip -6');
+for (const name of readdirSync(pageFolder).sort()) {
+  const path = join(pageFolder, name);
+  if (!statSync(path).isFile()) continue;
+  const bytes = readFileSync(path);
+  const gz = gzipSync(bytes, { level: 6 }).length;
+  raw += bytes.length;
+  zipped += gz;
+  console.log(`${name.padEnd(20)} ${String(bytes.length).padStart(9)} ${String(gz).padStart(10)}`);
+}
+console.log(`page transfer:                 ${mb(zipped)} MB gzip (${mb(raw)} MB unpacked; goal 8 MB)`);
+
+const server = await servePage(pageFolder);
+try {
+  // --- Navigation to the first drawn frame, each in a fresh profile ------------------
+  const starts = [];
+  for (let run = 0; run < 3; run += 1) {
+    const { browser, close } = await startBrowser();
+    try {
+      const { page } = await openTab(browser);
+      await page.goto(server.url, { waitUntil: 'load', timeout: 60000 });
+      await waitForFrames(page, 1, 60000);
+      starts.push(await page.evaluate(() => Module.velmariaFirstFrame));
+    } finally {
+      await close();
+    }
+  }
+  console.log(`navigation to first frame:     ${median(starts).toFixed(0)} ms median of ` +
+              `${starts.map((t) => t.toFixed(0)).join(', ')} (goal 2000 ms)`);
+
+  // --- A battle's frames in the browser ----------------------------------------------
+  const { browser, close } = await startBrowser();
+  let webFrameMs = 0;
+  let webWorkMs = 0;
+  try {
+    const { page } = await openTab(browser);
+    await page.goto(server.url, { waitUntil: 'load', timeout: 60000 });
+    await waitForFrames(page, 1, 60000);
+    await reachHome(page);
+    await sleep(300);
+    await tap(page, 'ArrowDown');
+    await sleep(200);
+    await tap(page, 'z');
+    await sleep(400);
+    await tap(page, 'z');
+    await waitForFrames(page, (await frames(page)) + 120, 20000);
+    const session = await page.createCDPSession();
+    await session.send('Performance.enable');
+    const taskTime = async () => (await session.send('Performance.getMetrics')).metrics
+      .find((m) => m.name === 'TaskDuration').value;
+    const firstFrame = await frames(page);
+    const firstTask = await taskTime();
+    const end = Date.now() + 6000;
+    while (Date.now() < end) {
+      await tap(page, 'z');
+      await sleep(100);
+    }
+    const frameCount = (await frames(page)) - firstFrame;
+    webFrameMs = ((await taskTime()) - firstTask) * 1000 / frameCount;
+    const work = await page.evaluate(() => Module.velmariaFrameWork.slice(-frameCount));
+    webWorkMs = work.reduce((a, b) => a + b, 0) / work.length;
+    console.log(`browser battle frames:         ${frameCount} in 6 s`);
+  } finally {
+    await close();
+  }
+
+  // --- The same battle on the desktop build, headless ----------------------------------
+  const runner = join(desktopBuild, 'tools/velmaria_headless');
+  const work = mkdtempSync(join(tmpdir(), 'velmaria-bench-'));
+  let nativeMs = 0;
+  try {
+    symlinkSync(join(desktopBuild, 'game/file'), join(work, 'file'));
+    const keys = ['300 press Z', '340 press Down', '350 press Z', '370 press Z'];
+    for (let frame = 480; frame < 1100; frame += 10) keys.push(`${frame} press Z`);
+    writeFileSync(join(work, 'keys.txt'), keys.join('\n') + '\n');
+    const measure = (frameCount) => {
+      const result = execFileSync('bash', ['-c',
+        'TIMEFORMAT="%3U %3S"; { time "$@" > /dev/null 2>&1; } 2>&1', 'cpu', runner, '--dir', work,
+        '--frames', String(frameCount), '--seed', '3', '--input', join(work, 'keys.txt')],
+      { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, encoding: 'utf8' });
+      const [user, system] = result.trim().split(/\s+/).map(Number);
+      return (user + system) * 1000;
+    };
+    const short = [];
+    const long = [];
+    for (let run = 0; run < 3; run += 1) {
+      short.push(measure(500));
+      long.push(measure(1100));
+    }
+    nativeMs = (median(long) - median(short)) / 600;
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+  console.log(`busy frame, browser:           ${webFrameMs.toFixed(2)} ms main-thread task time ` +
+              `(${webWorkMs.toFixed(2)} ms the game's own work)`);
+  console.log(`busy frame, desktop headless:  ${nativeMs.toFixed(2)} ms CPU`);
+  console.log(`browser / desktop:             ${(webWorkMs / nativeMs).toFixed(1)} (game's work; goal 2)` +
+              `, ${(webFrameMs / nativeMs).toFixed(1)} (all page tasks)`);
+} finally {
+  server.stop();
+}
