@@ -111,10 +111,11 @@ target_link_options(velmaria PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web -lidbfs.js
+  "SHELL:--js-library ${web_dir}/sdl_library.js"
   # Debian's Emscripten 3.1.6 crashes in its HTML minifier.
   -sMINIFY_HTML=0
-  --shell-file ${web_dir}/shell.html --pre-js ${web_dir}/pre.js
-  --preload-file ${VELMARIA_WEB_GAME_DATA}@/data/file
-  --preload-file ${page_font}@/kit/font.otf)
+  "SHELL:--shell-file ${web_dir}/shell.html" "SHELL:--pre-js ${web_dir}/pre.js"
+  "SHELL:--preload-file ${VELMARIA_WEB_GAME_DATA}@/data/file"
+  "SHELL:--preload-file ${page_font}@/kit/font.otf")
 set_property(TARGET velmaria APPEND PROPERTY LINK_DEPENDS
-  ${web_dir}/shell.html ${web_dir}/pre.js ${game_data} ${page_font})
+  ${web_dir}/shell.html ${web_dir}/pre.js ${web_dir}/sdl_library.js ${game_data} ${page_font})
