@@ -101,7 +101,7 @@ target_include_directories(velmaria BEFORE PRIVATE ${VELMARIA_WEB_PREFIX}/includ
 target_compile_options(velmaria PRIVATE -Wall -Wextra)
 set_property(SOURCE ${cp932_sources}/app/frame_loop.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   VELMARIA_ARCHIVE_KEY="${VELMARIA_ARCHIVE_KEY}")
-set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/raster.cpp PROPERTIES COMPILE_OPTIONS "-O3")
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/graphics/raster.cpp PROPERTIES COMPILE_OPTIONS "-O3")
 foreach(library SDL2_ttf freetype SDL2_image SDL2 vorbisfile vorbis ogg mpg123 sndfile)
   target_link_libraries(velmaria PRIVATE ${VELMARIA_WEB_PREFIX}/lib/lib${library}.a)
 endforeach()

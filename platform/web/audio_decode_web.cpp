@@ -3,7 +3,7 @@
 // the work of the desktop's decode thread runs once a frame and whenever a
 // voice starts. The sound device's callback runs on the same thread, between
 // frames, so it never meets a half-filled ring.
-#include "platform/audio_mixer.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/web/page.h"
 
 namespace kit::detail {

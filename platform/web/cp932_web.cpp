@@ -3,7 +3,7 @@
 // out of that converter when the page is built.
 #include <algorithm>
 
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 #include "platform/web/cp932_table.h"
 
 namespace kit::detail {

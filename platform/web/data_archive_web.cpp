@@ -6,7 +6,7 @@
 // archive it cannot open, so a package and an archive never mix.
 #include <cstdio>
 
-#include "platform/archive_reader.h"
+#include "platform/files/archive_reader.h"
 
 namespace kit::detail {
 

@@ -4,7 +4,7 @@
 // until the write is done (pre.js queues the writes).
 #include <emscripten.h>
 
-#include "platform/folder_flush.h"
+#include "platform/files/folder_flush.h"
 
 namespace kit::detail {
 namespace {

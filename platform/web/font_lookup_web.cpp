@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/font_lookup.h"
+#include "platform/graphics/font_lookup.h"
 
 namespace kit::detail {
 

@@ -12,7 +12,7 @@
 // time in ms (from the game's resumption to its next wait).
 #include <emscripten.h>
 
-#include "platform/frame_pacing.h"
+#include "platform/desktop/frame_pacing.h"
 #include "platform/web/page.h"
 
 namespace kit::detail {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 
 namespace web_kit::detail {
 std::string Cp932ToUtf8(std::string_view cp932);
