@@ -67,10 +67,11 @@ endforeach()
 # The kit's sources, with the desktop-only pieces swapped for the ones under
 # platform/web/: CP932 from generated tables instead of iconv, the page's
 # font instead of fontconfig, no data archives (libzip), frames paced by
-# yielding to the page, no decode thread, saves synced to the page's storage.
+# yielding to the page, no decode thread, no instance lock (each tab is a
+# copy of its own), saves written to the page's storage.
 file(GLOB_RECURSE kit_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
 list(FILTER kit_sources EXCLUDE REGEX
-  "/(archive_[a-z_]+|cp932|font_lookup|frame_pacing|folder_flush|audio_decode_thread)\\.cpp$")
+  "/(archive_[a-z_]+|cp932|font_lookup|frame_pacing|instance_lock|audio_decode_thread)\\.cpp$")
 add_custom_command(
   OUTPUT ${web_generated}/cp932_table.cpp
   COMMAND Python3::Interpreter ${web_tools}/cp932_table.py ${web_generated}/cp932_table.cpp
@@ -102,7 +103,10 @@ target_compile_options(velmaria PRIVATE -Wall -Wextra)
 set_property(SOURCE ${cp932_sources}/app/frame_loop.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   VELMARIA_ARCHIVE_KEY="${VELMARIA_ARCHIVE_KEY}")
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/graphics/raster.cpp PROPERTIES COMPILE_OPTIONS "-O3")
-foreach(library SDL2_ttf freetype SDL2_image SDL2 vorbisfile vorbis ogg mpg123 sndfile)
+# WAV comes through SDL's own reader: the page carries no libsndfile.
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/platform/audio/audio_decoder.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+  VELMARIA_WAV_THROUGH_SDL)
+foreach(library SDL2_ttf freetype SDL2_image SDL2 vorbisfile vorbis ogg mpg123)
   target_link_libraries(velmaria PRIVATE ${VELMARIA_WEB_PREFIX}/lib/lib${library}.a)
 endforeach()
 set(web_dir ${CMAKE_SOURCE_DIR}/platform/web)

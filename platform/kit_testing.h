@@ -156,7 +156,8 @@ std::vector<DrawTraceEntry> FrameTrace();
 // While on, every file-system call the kit makes for plain files (the save
 // file) is noted as "call path" ("open save.dat.tmp", "write save.dat.tmp",
 // "fsync save.dat.tmp", "close save.dat.tmp", "rename save.dat.tmp save.dat",
-// "fsync ." for the folder, "rename-noreplace a b", "unlink a", "read a").
+// "fsync ." for the folder, "rename-noreplace a b", "unlink a", "read a"; in
+// the browser build also "store ." for the write to the page's storage).
 // Switching it on or off forgets what was noted.
 void RecordFileCalls(bool record);
 // The calls noted since the last take, oldest first; forgets them.
@@ -164,7 +165,7 @@ std::vector<std::string> TakeFileCalls();
 // Makes the next call of that name on that path fail with the error number
 // (as a full disk, a file the player may not read, a failing disk would).
 struct FileCallFault {
-  std::string call;  // "open", "read", "write", "fsync", "close", "rename", "rename-noreplace", "unlink"
+  std::string call;  // "open", "read", "write", "fsync", "close", "rename", "rename-noreplace", "unlink", "store"
   std::string path;  // as noted above (the first path of a rename)
   int error = 0;
 };

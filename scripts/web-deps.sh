@@ -23,6 +23,7 @@ while read -r package; do
   [[ -z "$package" || "$package" == \#* ]] && continue
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done < "$root/scripts/web-packages.txt"
+command -v npm >/dev/null || missing+=(npm)
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   $sudo apt-get update -qq
@@ -73,6 +74,38 @@ fetch() {  # package -> prints the unpacked source folder
   echo "$folder"
 }
 
+emcc_version=$(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p')
+
+# The results of a library's configure checks are kept in
+# cmake/web-deps/PACKAGE.cmake for one version of its source and of
+# Emscripten: every check compiles and links a small program with emcc,
+# about two seconds each, and SDL2 alone makes some 160 of them. A
+# configure with that version pair starts from the kept results; any other
+# runs every check (VELMARIA_WEB_RECORD_CHECKS=1 then writes the file anew).
+checks_header() {  # source folder -> the first line of its results file
+  echo "# Configure results of $(basename "$1") with Emscripten $emcc_version"
+}
+seed_options() {  # package, source folder -> the cmake option that seeds, if any
+  local file=$root/cmake/web-deps/$1.cmake
+  if [[ -e "$file" ]] && [[ "$(head -n 1 "$file")" == "$(checks_header "$2")" ]]; then
+    echo "-C$file"
+  fi
+}
+record_checks() {  # package, source folder, build folder
+  local file=$root/cmake/web-deps/$1.cmake
+  mkdir -p "$(dirname "$file")"
+  {
+    checks_header "$2"
+    echo "# Made by scripts/web-deps.sh with VELMARIA_WEB_RECORD_CHECKS=1 from the configure's cache."
+    # Check results are the cache's INTERNAL entries the configure made
+    # itself (not CMake's own, nor pkg-config's look-ups on the build machine).
+    grep -E '^[A-Za-z][A-Za-z0-9_]*:INTERNAL=' "$3/CMakeCache.txt" |
+      grep -vE '^(CMAKE_|FIND_PACKAGE_|PC_|PKG_|__)' | LC_ALL=C sort |
+      sed -E 's/^([^:]*):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'
+  } >"$file"
+  echo "Wrote $file"
+}
+
 # package, subfolder of its source with the CMakeLists.txt ("." for the top),
 # then CMake options.
 build_cmake() {
@@ -83,40 +116,42 @@ build_cmake() {
   local source
   source=$(fetch "$package")
   local started=$SECONDS
-  echo "Building $package for the web"
+  local seed
+  seed=$(seed_options "$package" "$source")
+  echo "Building $package for the web${seed:+ (configure results kept from an earlier run)}"
   rm -rf "$deps/build-$package"
   # Every check is a small program Emscripten compiles and Node runs: the
   # emulator must be given without emcmake's default flag that Node 20
   # rejects, or each size check quietly fails.
-  emcmake cmake -S "$source/$subfolder" -B "$deps/build-$package" -G Ninja -Wno-dev \
+  emcmake cmake ${seed:+"$seed"} -S "$source/$subfolder" -B "$deps/build-$package" -G Ninja -Wno-dev \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=$emulator" \
     -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF "$@" >"$deps/$package.log" 2>&1 ||
     { tail -n 40 "$deps/$package.log"; exit 1; }
+  local configured=$SECONDS
+  [[ -n "${VELMARIA_WEB_RECORD_CHECKS:-}" && -z "$seed" ]] && record_checks "$package" "$source" "$deps/build-$package"
   { cmake --build "$deps/build-$package" && cmake --install "$deps/build-$package"; } >>"$deps/$package.log" 2>&1 ||
     { tail -n 40 "$deps/$package.log"; exit 1; }
   touch "$stamp"
-  echo "Built $package in $((SECONDS - started)) s"
+  echo "Built $package in $((SECONDS - started)) s (configure $((configured - started)) s)"
 }
 
 # SDL2's configuration is the long one (two seconds a check): a second run of
 # this script may build other libraries meanwhile, by naming them in
 # VELMARIA_WEB_DEPS (the default is all of them, in order).
-wanted=" ${VELMARIA_WEB_DEPS:-libsdl2 libogg libvorbis mpg123 libsndfile freetype libsdl2-ttf libsdl2-image} "
+wanted=" ${VELMARIA_WEB_DEPS:-libsdl2 libogg libvorbis mpg123 freetype libsdl2-ttf libsdl2-image} "
 want() { [[ "$wanted" == *" $1 "* ]]; }
 
 want libsdl2 && build_cmake libsdl2 . -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 want libogg && build_cmake libogg . -DINSTALL_DOCS=OFF
 want libvorbis && build_cmake libvorbis .
-# MP3 for the interface sounds, WAV for the others (libsndfile with no codec
-# libraries: WAV needs none).
+# MP3 for the interface sounds the game ships. WAV needs no library: SDL
+# reads it (the desktop's libsndfile is left out of the page).
 # mpg123's CMake files use check_type_size without including its module.
 echo "include(CheckTypeSize)" > "$deps/check-type-size.cmake"
 want mpg123 && build_cmake mpg123 ports/cmake -DBUILD_LIBOUT123=OFF -DBUILD_PROGRAMS=OFF \
   -DCMAKE_PROJECT_INCLUDE="$deps/check-type-size.cmake"
-want libsndfile && build_cmake libsndfile . -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF \
-  -DBUILD_EXAMPLES=OFF -DBUILD_REGTEST=OFF -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF
 want freetype && build_cmake freetype . -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 want libsdl2-ttf && build_cmake libsdl2-ttf . -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF

@@ -1,11 +1,16 @@
 #include "platform/audio/audio_decoder.h"
 
 #include <mpg123.h>
-#include <sndfile.h>
 #include <vorbis/vorbisfile.h>
+#ifdef VELMARIA_WAV_THROUGH_SDL
+#include <SDL.h>
+#else
+#include <sndfile.h>
+#endif
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -126,6 +131,74 @@ class VorbisDecoder final : public AudioDecoder {
   std::vector<std::int16_t> scratch_;
 };
 
+#ifdef VELMARIA_WAV_THROUGH_SDL
+// --- WAV through SDL ---------------------------------------------------------------
+// The browser build carries no libsndfile: SDL reads WAV itself (PCM, float,
+// ADPCM, A-law and mu-law), the whole file at once; the game's WAV sounds
+// are short effects.
+
+class SdlWavDecoder final : public AudioDecoder {
+ public:
+  explicit SdlWavDecoder(SoundBytes bytes) : bytes_{std::move(bytes)} {}
+
+  bool Open() {
+    if (bytes_->size() > static_cast<std::size_t>(INT_MAX)) return false;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes_->data(), static_cast<int>(bytes_->size()));
+    if (source == nullptr) return false;
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(source, 1, &spec, &buffer, &length) == nullptr) return false;
+    const bool converted = Convert(spec, buffer, length);
+    SDL_FreeWAV(buffer);
+    return converted;
+  }
+
+  long Read(std::int16_t* stereo, long frames) override {
+    const std::int64_t left = totalFrames_ - position_;
+    const long count = static_cast<long>(std::clamp<std::int64_t>(left, 0, frames));
+    ToStereo(samples_.data() + position_ * channels_, channels_, count, stereo);
+    position_ += count;
+    return count;
+  }
+
+  bool Seek(std::int64_t frame) override {
+    if (frame < 0 || frame > totalFrames_) return false;
+    position_ = frame;
+    return true;
+  }
+
+ private:
+  // The file's samples as 16-bit ones of the same channels and rate.
+  bool Convert(const SDL_AudioSpec& spec, const Uint8* buffer, Uint32 length) {
+    if (spec.channels < 1 || spec.freq <= 0) return false;
+    SDL_AudioCVT cvt{};
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels,
+                          spec.freq) < 0) {
+      return false;
+    }
+    std::vector<Uint8> work(static_cast<std::size_t>(length) * std::max(cvt.len_mult, 1));
+    if (length > 0) std::memcpy(work.data(), buffer, length);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(length);
+    if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) != 0) return false;
+    const std::size_t bytes = cvt.needed != 0 ? static_cast<std::size_t>(cvt.len_cvt) : length;
+    channels_ = spec.channels;
+    sampleRate_ = spec.freq;
+    totalFrames_ = static_cast<std::int64_t>(bytes / (2 * static_cast<std::size_t>(channels_)));
+    samples_.resize(static_cast<std::size_t>(totalFrames_) * channels_);
+    std::memcpy(samples_.data(), work.data(), samples_.size() * sizeof(std::int16_t));
+    return true;
+  }
+
+  SoundBytes bytes_;
+  std::vector<std::int16_t> samples_;
+  int channels_ = 0;
+  std::int64_t position_ = 0;
+};
+using PcmDecoder = SdlWavDecoder;
+
+#else
 // --- WAV and the other containers of libsndfile -----------------------------------
 
 class SndfileDecoder final : public AudioDecoder {
@@ -184,6 +257,8 @@ class SndfileDecoder final : public AudioDecoder {
   int channels_ = 0;
   std::vector<std::int16_t> scratch_;
 };
+using PcmDecoder = SndfileDecoder;
+#endif  // VELMARIA_WAV_THROUGH_SDL
 
 // --- MP3 --------------------------------------------------------------------------
 
@@ -316,15 +391,15 @@ std::unique_ptr<AudioDecoder> OpenAudioDecoder(SoundBytes bytes, std::string_vie
     // stream that libvorbisfile refused is broken: libsndfile would refuse
     // it too, through the same codec, and lose the codec set-up it made on
     // the way (LeakSanitizer reports it).
-    if (decoder == nullptr && !StartsWithVorbisHeader(content)) decoder = TryOpen<SndfileDecoder>(bytes);
+    if (decoder == nullptr && !StartsWithVorbisHeader(content)) decoder = TryOpen<PcmDecoder>(bytes);
     return decoder;
   }
   if (LooksLikeMpeg(content)) {
     decoder = TryOpen<Mp3Decoder>(bytes);
-    if (decoder == nullptr) decoder = TryOpen<SndfileDecoder>(bytes);
+    if (decoder == nullptr) decoder = TryOpen<PcmDecoder>(bytes);
     return decoder;
   }
-  decoder = TryOpen<SndfileDecoder>(bytes);
+  decoder = TryOpen<PcmDecoder>(bytes);
   // MPEG data may start with junk before its first frame; only a file named
   // as MP3 is searched for one, as the decoder accepts nearly anything.
   if (decoder == nullptr && HasMpegExtension(pathHint)) decoder = TryOpen<Mp3Decoder>(bytes);

@@ -1,7 +1,8 @@
 // Decoders of the kit's sound files. Each reads a file held in memory (Ogg
 // Vorbis through libvorbisfile, MP3 through libmpg123, WAV and the other PCM
-// containers through libsndfile) and hands out 16-bit stereo frames at the
-// file's own rate. A decoder belongs to one thread at a time.
+// containers through libsndfile; in the browser build WAV through SDL) and
+// hands out 16-bit stereo frames at the file's own rate. A decoder belongs
+// to one thread at a time.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,9 @@
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
 #include "platform/text/cp932.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/files/page_storage.h"
+#endif
 
 namespace kit {
 namespace {
@@ -94,10 +97,13 @@ int Rename(const std::string& from, const std::string& to) {
 // A rename that never replaces a file: EEXIST when `to` is taken.
 int RenameNoReplace(const std::string& from, const std::string& to) {
   if (Called("rename-noreplace", from, to)) return -1;
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
-  // A file system that cannot rename without replacing: look first. The
-  // game is the only writer in its folder (one copy runs at a time).
+#endif
+  // A file system (or the browser's C library) that cannot rename without
+  // replacing: look first. The game is the only writer in its folder (one
+  // copy runs at a time).
   struct stat status {};
   if (::lstat(to.c_str(), &status) == 0) {
     errno = EEXIST;
@@ -110,6 +116,15 @@ int Unlink(const std::string& path) {
   if (Called("unlink", path)) return -1;
   return ::unlink(path.c_str());
 }
+#ifdef __EMSCRIPTEN__
+// The page's save folder written to the browser's persistent storage.
+int WriteStorage(const std::string& folder) {
+  if (Called("store", folder)) return -1;
+  if (detail::WriteSavesToPageStorage()) return 0;
+  errno = EIO;
+  return -1;
+}
+#endif
 
 int Failed() {
   lastError = errno == 0 ? EIO : errno;
@@ -139,6 +154,8 @@ bool WriteAll(int descriptor, const char* bytes, std::size_t size) {
 
 // Flushes a folder's entries (a rename or a new name in it) to disk. A file
 // system that cannot flush folders (EINVAL) keeps them as safe as it can.
+// In the browser the disk is the page's memory, and the entries last once
+// the page's persistent storage holds them.
 bool FlushFolder(const std::string& folder) {
   const int descriptor = Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return false;
@@ -146,7 +163,11 @@ bool FlushFolder(const std::string& folder) {
   const int error = errno;
   Close(descriptor);
   errno = error;
+#ifdef __EMSCRIPTEN__
+  return flushed && WriteStorage(folder) == 0;
+#else
   return flushed;
+#endif
 }
 
 }  // namespace

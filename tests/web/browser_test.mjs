@@ -41,11 +41,14 @@ function parseSave(bytes) {
 
 async function goHomeAndSave(page, savesSoFar) {
   await reachHome(page);
-  const cursor = await homeCursor(page);
-  for (let i = cursor; i < 3; i += 1) {
+  await sleep(300);
+  // Down until the cursor is on セーブ, looking after every step.
+  for (let step = 0; step < 8 && (await homeCursor(page)) !== 3; step += 1) {
     await tap(page, 'ArrowDown');
-    await sleep(150);
+    await sleep(250);
   }
+  const cursor = await homeCursor(page);
+  if (cursor !== 3) throw new Error(`the home cursor does not reach セーブ (row ${cursor})`);
   await tap(page, 'z');
   await waitForStorageWrites(page, savesSoFar + 1);
   return saveFile(page);
@@ -109,13 +112,16 @@ try {
   await shoot(page, 'battle');
   // たたかう and the first target for every member, turn after turn, until
   // the game goes home (a cleared dungeon pays gold; a lost one does not).
-  const end = Date.now() + 240000;
+  // Tab is held, as a player in a hurry holds it: the battle runs fast.
+  const end = Date.now() + 300000;
   let home = false;
+  await page.keyboard.down('Tab');
   while (!home && Date.now() < end) {
     await tap(page, 'z');
     await sleep(150);
     home = await atHome(page);
   }
+  await page.keyboard.up('Tab');
   check('the battle ends and the game goes home', home);
   await sleep(500);
   if (!(await atHome(page))) {
@@ -123,7 +129,7 @@ try {
     await tap(page, 'x');
     await sleep(500);
   }
-  const second = await goHomeAndSave(page, 1);
+  const second = await goHomeAndSave(page, 0);  // the reload started the count anew
   const won = parseSave(second);
   const before = parseSave(first);
   check('the battle in the first dungeon is won with the basic attack', won.gold > before.gold,

@@ -69,14 +69,10 @@ export async function openTab(browser) {
 export async function screenPixels(page) {
   return page.evaluate(() => {
     const canvas = document.getElementById('canvas');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const context = canvas.getContext('2d', { willReadFrequently: true });
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
     return { width: canvas.width, height: canvas.height, rgba: Array.from(data) };
   });
-}
-
-export function pixelAt(screen, x, y) {
-  const at = (y * screen.width + x) * 4;
-  return screen.rgba.slice(at, at + 3);
 }
 
 // The share of pixels that are not black.
@@ -88,9 +84,17 @@ export function litShare(screen) {
   return lit / (screen.rgba.length / 4);
 }
 
+// Single pixels of the game's screen, read in the page: [r, g, b] each.
+export async function pixels(page, points) {
+  return page.evaluate((wanted) => {
+    const context = document.getElementById('canvas').getContext('2d', { willReadFrequently: true });
+    return wanted.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3)));
+  }, points);
+}
+
 // The home menu shows: its description box (dark red at (40, 460)).
 export async function atHome(page) {
-  const [r, g, b] = pixelAt(await screenPixels(page), 40, 460);
+  const [[r, g, b]] = await pixels(page, [[40, 460]]);
   return r > 60 && g < 30 && b < 30;
 }
 
@@ -123,17 +127,21 @@ export async function reachHome(page, timeoutMs = 30000) {
       if (await atHome(page)) return;
     }
   }
-  throw new Error('the home menu never showed');
+  throw new Error(`the home menu never showed (${await frames(page)} frames run)`);
 }
 
-// Which home command the cursor is on: the highlighted button stands out to
-// the right, so at x = 35 its row shows the backdrop where the others show
-// their button.
+// Which home command the cursor is on (0 to 3, -1 when none shows): the
+// highlighted button stands out to the right, so its row shows the button's
+// red at x = 175 and the backdrop at x = 35, the others the other way round.
+// The buttons are translucent: the backdrop behind tells them apart from it
+// by hue, not by exact colour.
 export async function homeCursor(page) {
-  const screen = await screenPixels(page);
-  const rows = [0, 1, 2, 3].map((i) => pixelAt(screen, 35, 55 + 60 * i).join(','));
-  const odd = rows.findIndex((row, i) => rows.filter((other, j) => j !== i && other === row).length === 0);
-  return odd;
+  const rows = [0, 1, 2, 3];
+  const left = await pixels(page, rows.map((i) => [35, 55 + 60 * i]));
+  const right = await pixels(page, rows.map((i) => [175, 55 + 60 * i]));
+  const red = ([r, , b]) => r > b + 20;
+  const lit = rows.filter((i) => red(right[i]) && !red(left[i]));
+  return lit.length === 1 ? lit[0] : -1;
 }
 
 // The save file as the page's file system holds it, or null.

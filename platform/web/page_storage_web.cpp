@@ -1,10 +1,9 @@
-// In the browser the save folder lives in the page's persistent storage
-// (IndexedDB, through Emscripten's IDBFS): a folder's entries are "on disk"
-// once that storage holds them. The game waits here, the page running on,
-// until the write is done (pre.js queues the writes).
+// The save folder written to the page's persistent storage (IndexedDB,
+// through Emscripten's IDBFS). The game waits here, the page running on,
+// until the write is done; pre.js queues the writes one after another.
 #include <emscripten.h>
 
-#include "platform/files/folder_flush.h"
+#include "platform/files/page_storage.h"
 
 namespace kit::detail {
 namespace {
@@ -16,7 +15,7 @@ constexpr unsigned kPollMilliseconds = 5;
 
 }  // namespace
 
-bool FlushFolder(const std::string& /*folder: the storage is written whole*/) {
+bool WriteSavesToPageStorage() {
   const int ticket = BeginStorageWrite();
   for (;;) {
     const int outcome = StorageWriteOutcome(ticket);
