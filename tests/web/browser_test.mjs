@@ -68,6 +68,18 @@ try {
   const title = await screenPixels(page);
   const lit = litShare(title);
   check('the title is drawn', lit > 0.2, `${(lit * 100).toFixed(0)}% of the pixels lit`);
+  // The full moon is pale yellow, the sky above the castle dark blue, and
+  // the prompt's letters white in the bottom right corner.
+  const at = (x, y) => Array.from(title.rgba.slice((y * title.width + x) * 4, (y * title.width + x) * 4 + 3));
+  const [moonR, moonG, moonB] = at(505, 70);
+  const [skyR, skyG, skyB] = at(100, 20);
+  let white = 0;
+  for (let y = 462; y < 478; y += 1) {
+    for (let x = 500; x < 632; x += 1) if (at(x, y).every((v) => v > 200)) white += 1;
+  }
+  check('the title shows the moon, the night sky and the prompt',
+        moonR > 200 && moonG > 200 && moonB < moonR && skyB > skyR && skyB < 120 && white > 100,
+        `moon ${moonR},${moonG},${moonB}; sky ${skyR},${skyG},${skyB}; ${white} white prompt pixels`);
   await shoot(page, 'title');
   check('no save file in a new profile', (await saveFile(page)) === null);
 
