@@ -86,7 +86,7 @@ try {
     }
     const frameCount = (await frames(page)) - firstFrame;
     webFrameMs = ((await taskTime()) - firstTask) * 1000 / frameCount;
-    const work = await page.evaluate(() => Module.velmariaFrameWork.slice(-frameCount));
+    const work = await page.evaluate((count) => Module.velmariaFrameWork.slice(-count), frameCount);
     webWorkMs = work.reduce((a, b) => a + b, 0) / work.length;
     console.log(`browser battle frames:         ${frameCount} in 6 s`);
   } finally {
