@@ -31,19 +31,14 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   Put16(out, value >> 16);
 }
 
-// A WAV file of `frames` frames of a rising and falling wave in each channel.
-// format 1 is integer PCM, 3 IEEE float.
-SoundBytes Wav(int format, int channels, int bits, int rate, int frames) {
+// A WAV file of integer PCM, `frames` frames of a rising and falling wave in
+// each channel.
+SoundBytes Wav(int channels, int bits, int rate, int frames) {
   std::vector<std::uint8_t> data;
   for (int i = 0; i < frames; ++i) {
     for (int c = 0; c < channels; ++c) {
       const double value = std::sin((i + 1) * (0.05 + 0.03 * c)) * 0.9;
-      if (format == 3) {
-        const float sample = static_cast<float>(value);
-        std::uint32_t word = 0;
-        std::memcpy(&word, &sample, sizeof word);
-        Put32(data, word);
-      } else if (bits == 8) {
+      if (bits == 8) {
         data.push_back(static_cast<std::uint8_t>(128 + std::lround(value * 127)));
       } else {
         const long full = std::lround(value * ((1L << (bits - 1)) - 1));
@@ -59,7 +54,7 @@ SoundBytes Wav(int format, int channels, int bits, int rate, int frames) {
   tag("WAVE");
   tag("fmt ");
   Put32(file, 16);
-  Put16(file, static_cast<unsigned>(format));
+  Put16(file, 1);  // integer PCM
   Put16(file, static_cast<unsigned>(channels));
   Put32(file, static_cast<std::uint32_t>(rate));
   Put32(file, static_cast<std::uint32_t>(rate * channels * bits / 8));
@@ -74,18 +69,18 @@ SoundBytes Wav(int format, int channels, int bits, int rate, int frames) {
 TEST(WebWavTest, TheBrowsersDecoderHandsOutWhatTheDesktopsDoes) {
   const struct {
     const char* what;
-    int format, channels, bits, rate, frames;
+    int channels, bits, rate, frames;
     int tolerance;  // in 16-bit steps
   } cases[] = {
-      {"16-bit stereo", 1, 2, 16, 44100, 5000, 0},
-      {"16-bit mono, doubled onto both sides", 1, 1, 16, 22050, 3001, 0},
-      {"8-bit mono", 1, 1, 8, 11025, 777, 1},
-      {"24-bit stereo", 1, 2, 24, 48000, 1234, 2},
-      {"four channels, the first two kept", 1, 4, 16, 44100, 900, 0},
+      {"16-bit stereo", 2, 16, 44100, 5000, 0},
+      {"16-bit mono, doubled onto both sides", 1, 16, 22050, 3001, 0},
+      {"8-bit mono", 1, 8, 11025, 777, 1},
+      {"24-bit stereo", 2, 24, 48000, 1234, 2},
+      {"four channels, the first two kept", 4, 16, 44100, 900, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const SoundBytes bytes = Wav(c.format, c.channels, c.bits, c.rate, c.frames);
+    const SoundBytes bytes = Wav(c.channels, c.bits, c.rate, c.frames);
     const auto desktop = kit::detail::OpenAudioDecoder(bytes, "sound.wav");
     const auto web = web_test::OpenWebDecoder(bytes, "sound.wav");
     ASSERT_NE(desktop, nullptr);
@@ -97,13 +92,14 @@ TEST(WebWavTest, TheBrowsersDecoderHandsOutWhatTheDesktopsDoes) {
     ASSERT_EQ(got.size(), expected.size());
     ASSERT_EQ(got.size(), static_cast<std::size_t>(c.frames) * 2);
     for (std::size_t i = 0; i < got.size(); ++i) {
-      ASSERT_LE(std::abs(got[i] - expected[i]), c.tolerance) << "sample " << i << ": " << got[i] << " against " << expected[i];
+      ASSERT_LE(std::abs(got[i] - expected[i]), c.tolerance)
+          << "sample " << i << ": " << got[i] << " against " << expected[i];
     }
   }
 }
 
 TEST(WebWavTest, SeekingGoesWhereTheDesktopsDecoderGoes) {
-  const SoundBytes bytes = Wav(1, 2, 16, 44100, 4000);
+  const SoundBytes bytes = Wav(2, 16, 44100, 4000);
   const auto desktop = kit::detail::OpenAudioDecoder(bytes, "sound.wav");
   const auto web = web_test::OpenWebDecoder(bytes, "sound.wav");
   ASSERT_NE(web, nullptr);
@@ -122,7 +118,7 @@ TEST(WebWavTest, SeekingGoesWhereTheDesktopsDecoderGoes) {
 }
 
 TEST(WebWavTest, BytesThatAreNoSoundAreRefused) {
-  const SoundBytes good = Wav(1, 1, 16, 8000, 100);
+  const SoundBytes good = Wav(1, 16, 8000, 100);
   const struct {
     const char* what;
     std::vector<std::uint8_t> bytes;
