@@ -172,9 +172,10 @@ struct FileCallFault {
 void FailFileCall(FileCallFault fault);
 void ClearFileCallFaults();
 
-// --- Data archives -----------------------------------------------------------------
-// The number of cores the archive reader believes the machine has, and so
-// how many workers decrypt ahead (0: what the machine reports).
+// --- Worker pool ---------------------------------------------------------------------
+// The number of cores the kit believes the machine has, and so how many
+// workers its pool has for decrypting ahead and decoding (0: what the
+// machine reports). Takes effect at once.
 void SetReportedCores(int cores);
 
 // --- Window icon ------------------------------------------------------------------

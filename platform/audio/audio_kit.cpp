@@ -2,11 +2,17 @@
 // the data-file layer, decoded by AudioDecoder and played by the one
 // AudioMixer, whose output goes to an SDL audio device, to a test's
 // recorder, or nowhere (headless, or no device on this machine).
+//
+// A short sound is opened (its header read) on the game's thread, so a load
+// that fails fails at once as before, and decoded in full on the kit's
+// worker pool; the game's thread waits for it when the sound is first
+// played or set, and for every sound when the next frame begins.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -15,6 +21,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_testing.h"
 #include "platform/files/data_file_source.h"
+#include "platform/files/work_pool.h"
 #include "platform/kit.h"
 
 namespace kit {
@@ -33,6 +40,15 @@ constexpr int kFirstSoundHandle = 0x50000;
 
 enum class Output { kNone, kDevice, kCapture };
 
+// A short sound decoding on the pool: the decoder goes in, the samples come
+// out; the game's thread moves them into the sound once the task has run.
+struct SoundLoad {
+  std::unique_ptr<detail::AudioDecoder> decoder;
+  std::vector<std::int16_t> clip;
+  detail::Sound* sound = nullptr;
+  detail::WorkPool::Ticket ticket;
+};
+
 struct AudioSystem {
   std::unique_ptr<detail::AudioMixer> mixer;
   Output output = Output::kNone;
@@ -41,6 +57,7 @@ struct AudioSystem {
   int firstHandle = kFirstSoundHandle;  // handle of the mixer's sound 0
   int nextFirstHandle = kFirstSoundHandle;
   int streamingThresholdMs = testing::kDefaultStreamingThresholdMilliseconds;
+  std::vector<std::shared_ptr<SoundLoad>> pending;  // oldest first
 };
 
 AudioSystem& Audio() {
@@ -62,6 +79,16 @@ void SDLCALL DeviceCallback(void* userData, Uint8* stream, int length) {
                                                   length / static_cast<int>(2 * sizeof(std::int16_t)));
 }
 
+// Gives a decoded sound its samples.
+void Finish(SoundLoad& load) {
+  detail::WorkPool::Shared().Wait(load.ticket);
+  load.ticket.reset();
+  load.sound->clip = std::move(load.clip);
+  load.sound->totalFrames = static_cast<std::int64_t>(load.sound->clip.size() / 2);
+  load.sound->decoding = false;
+  load.sound = nullptr;
+}
+
 void CloseDevice() {
   AudioSystem& audio = Audio();
   if (audio.device != 0) SDL_CloseAudioDevice(audio.device);  // waits for a running callback
@@ -75,7 +102,12 @@ void CloseDevice() {
 detail::Sound* FindSound(int handle) {
   AudioSystem& audio = Audio();
   if (audio.mixer == nullptr || handle < audio.firstHandle) return nullptr;
-  return audio.mixer->SoundAt(handle - audio.firstHandle);
+  detail::Sound* sound = audio.mixer->SoundAt(handle - audio.firstHandle);
+  if (sound != nullptr && sound->decoding) {
+    // Played before its decode finished: wait for it (and the ones before).
+    detail::FinishSoundLoads();
+  }
+  return sound;
 }
 
 }  // namespace
@@ -109,8 +141,17 @@ void StartAudio(bool headless) {
   SDL_PauseAudioDevice(audio.device, 0);
 }
 
+void FinishSoundLoads() {
+  auto loads = std::move(Audio().pending);
+  Audio().pending.clear();
+  for (const auto& load : loads) Finish(*load);
+}
+
 void StopAudio() {
   AudioSystem& audio = Audio();
+  // Decodes not started are dropped; those in hand end first.
+  for (const auto& load : audio.pending) detail::WorkPool::Shared().Cancel(load->ticket);
+  audio.pending.clear();
   CloseDevice();
   if (audio.mixer != nullptr) {
     audio.nextFirstHandle = audio.firstHandle + audio.mixer->SoundCount();
@@ -135,9 +176,12 @@ int LoadSound(const char* path, int buffers, int /*unionHandle*/) {
       static_cast<std::int64_t>(Audio().streamingThresholdMs) * sound->sampleRate / 1000;
   const int instances = std::clamp(buffers, 1, kMaxPlayBuffers);
   for (int i = 0; i < instances; ++i) sound->voices.push_back(std::make_unique<detail::Voice>());
+  std::shared_ptr<SoundLoad> load;
   if (decoder->TotalFrames() >= 0 && decoder->TotalFrames() <= thresholdFrames) {
-    sound->clip = detail::DecodeToEnd(*decoder);
-    sound->totalFrames = static_cast<std::int64_t>(sound->clip.size() / 2);
+    load = std::make_shared<SoundLoad>();
+    load->decoder = std::move(decoder);
+    load->sound = sound.get();
+    sound->decoding = true;
   } else {
     // Long (music): keep the file and decode while it plays. The decoder
     // opened to look at it serves the first play buffer.
@@ -147,6 +191,17 @@ int LoadSound(const char* path, int buffers, int /*unionHandle*/) {
   }
   detail::AudioMixer& mixer = Mixer();
   const int index = mixer.AddSound(std::move(sound));
+  if (load != nullptr) {
+    load->ticket = detail::WorkPool::Shared().Submit([load] {
+      try {
+        load->clip = detail::DecodeToEnd(*load->decoder);
+      } catch (const std::bad_alloc&) {
+        load->clip.clear();  // silent, as a sound that decodes to nothing
+      }
+      load->decoder.reset();
+    });
+    Audio().pending.push_back(std::move(load));
+  }
   return Audio().firstHandle + index;
 }
 

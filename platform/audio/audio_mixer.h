@@ -90,6 +90,7 @@ struct Sound {
   SoundBytes compressed;                   // the file when streamed
   std::vector<std::unique_ptr<Voice>> voices;
   int lastVoice = 0;  // the instance the last play used
+  bool decoding = false;  // game thread: its clip is still being decoded on the pool
 
   bool Streamed() const { return compressed != nullptr; }
 };

@@ -294,6 +294,9 @@ int EndKit() {
 
 int PumpMessages() {
   detail::Session& session = CurrentSession();
+  // Every load of the last frame is complete before this frame's scene runs.
+  detail::FinishPictureLoads();
+  detail::FinishSoundLoads();
   if (Kit().headless || session.window == nullptr) {
     if (session.frameLimit != 0 && session.presentedFrames >= session.frameLimit)
       session.quitRequested = true;

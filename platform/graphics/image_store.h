@@ -5,9 +5,13 @@
 
 namespace kit::detail {
 
-// The picture behind a handle; nullptr for -1, 0 and unknown handles.
+// The picture behind a handle, its decode finished; nullptr for -1, 0,
+// unknown handles and pictures whose decode failed.
 const Bitmap* FindImage(int handle);
-// Releases every picture (EndKit).
+// Waits for every picture still decoding, logging late failures in the
+// order of their loads (each frame's start).
+void FinishPictureLoads();
+// Releases every picture (EndKit); decodes not started are dropped.
 void ReleaseImages();
 
 }  // namespace kit::detail
