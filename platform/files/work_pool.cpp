@@ -62,6 +62,11 @@ void WorkPool::Resize(int workers) {
   StartWorkers(std::max(workers, 0));
 }
 
+int WorkPool::Unfinished() {
+  const std::lock_guard lock(mutex_);
+  return static_cast<int>(queue_.size()) + running_;
+}
+
 int WorkPool::Workers() {
   const std::lock_guard lock(mutex_);
   return static_cast<int>(workers_.size());
@@ -85,10 +90,12 @@ void WorkPool::Work() {
     Ticket task = std::move(queue_.front());
     queue_.pop_front();
     task->state = Task::State::kRunning;
+    ++running_;
     lock.unlock();
     task->work();
     task->work = nullptr;
     lock.lock();
+    --running_;
     task->state = Task::State::kDone;
     finished_.notify_all();
   }
@@ -100,10 +107,12 @@ void WorkPool::Wait(const Ticket& task) {
   if (task->state == Task::State::kQueued) {
     queue_.erase(std::find(queue_.begin(), queue_.end(), task));
     task->state = Task::State::kRunning;
+    ++running_;
     lock.unlock();
     task->work();
     task->work = nullptr;
     lock.lock();
+    --running_;
     task->state = Task::State::kDone;
     finished_.notify_all();
     return;

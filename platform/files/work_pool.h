@@ -49,6 +49,8 @@ class WorkPool {
   // waiters run everything) on what is still queued.
   void Resize(int workers);
   int Workers();
+  // Tasks queued or in hand, for tests.
+  int Unfinished();
 
  private:
   void Work();
@@ -59,6 +61,7 @@ class WorkPool {
   std::condition_variable queued_;    // a task came, or stop
   std::condition_variable finished_;  // a task ran to its end
   std::deque<Ticket> queue_;
+  int running_ = 0;
   std::vector<std::thread> workers_;
   bool stopping_ = false;
 };

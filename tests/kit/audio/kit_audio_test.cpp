@@ -14,6 +14,7 @@
 #include "platform/audio/audio_testing.h"
 #include "platform/kit.h"
 #include "tests/support/audio_fixtures.h"
+#include "tests/support/pool_held.h"
 
 namespace {
 
@@ -67,6 +68,25 @@ TEST_F(KitAudioTest, PlaysEachFormatAsItsReferenceDecoderReadsIt) {
     EXPECT_TRUE(audio_test::IsSilent(audio_test::Frames(played, frames, 500)));
     EXPECT_EQ(kit::testing::PlayingSoundInstances(), 0);
   }
+}
+
+TEST_F(KitAudioTest, ASoundPlayedBeforeItsDecodeRanWaitsForIt) {
+  // Short sounds decode on the kit's pool; with every worker busy, the play
+  // itself has to see the decode through.
+  const int frames = 2000;
+  ASSERT_TRUE(audio_test::WriteSoundFile("file/ramp.ogg", FileFormat::kOggVorbis, kRate, 2,
+                                         audio_test::Noise(frames, 2, 6000, 3)));
+  const Samples reference = audio_test::DecodeReference("file/ramp.ogg");
+  Samples played;
+  {
+    const test_support::PoolHeld held;
+    const int sound = kit::LoadSound("file/ramp.ogg", 3, -1);
+    ASSERT_NE(sound, -1);
+    EXPECT_FALSE(kit::testing::IsSoundStreamed(sound));
+    EXPECT_EQ(kit::PlaySound(sound, kit::kPlayBackground, 1), 0);
+    played = Capture(frames);
+  }
+  EXPECT_EQ(played, reference);
 }
 
 TEST_F(KitAudioTest, RefusesFilesItCannotDecode) {

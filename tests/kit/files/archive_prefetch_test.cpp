@@ -122,6 +122,9 @@ TEST_F(ArchivePrefetchTest, ADamagedEntryFoundAheadIsReportedByItsRead) {
 
 TEST_F(ArchivePrefetchTest, ForgettingArchivesLeavesNoWorkerRunning) {
   WriteBytes("file.dat", Packed(ManyEntries(200)));
+  // The kit's worker pool lives as long as the process; what must not stay
+  // behind is any work of a forgotten archive.
+  kit::detail::WorkPool& pool = kit::detail::WorkPool::Shared();
   const int before = RunningThreads();
   struct Case {
     const char* what;
@@ -144,6 +147,7 @@ TEST_F(ArchivePrefetchTest, ForgettingArchivesLeavesNoWorkerRunning) {
     EXPECT_EQ(Served("file/graphic/entry3.png")->size(), 3u * 37 + 3);
     c.forget();
     EXPECT_EQ(RunningThreads(), before);
+    EXPECT_EQ(pool.Unfinished(), 0);
   }
 }
 
