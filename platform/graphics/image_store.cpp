@@ -334,6 +334,9 @@ void RunPictureLoad(PictureLoad& load) {
 
 // Queues a load whose handles are made; they wait for it.
 void Queue(const std::shared_ptr<PictureLoad>& load) {
+  // The PNG decoder is set up here, on the game's thread, never by two
+  // workers at once (InitKit has done it already; tools may not have).
+  IMG_Init(IMG_INIT_PNG);
   load->ticket = WorkPool::Shared().Submit([load] { RunPictureLoad(*load); });
   PendingLoads().push_back(load);
 }
