@@ -1,5 +1,7 @@
 #include "platform/files/work_pool.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <system_error>
 #include <utility>
@@ -86,7 +88,13 @@ void WorkPool::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (stopping_) return;
+    if (stopping_) {
+      lock.unlock();
+      // What SDL keeps for this thread (the decoders' error messages) goes
+      // with it.
+      SDL_TLSCleanup();
+      return;
+    }
     Ticket task = std::move(queue_.front());
     queue_.pop_front();
     task->state = Task::State::kRunning;
