@@ -32,6 +32,9 @@ WorkPool& WorkPool::Shared() {
 }
 
 int WorkPool::WorkersForCores() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return 0;  // a page without threads: whoever waits runs the work
+#endif
   const unsigned cores =
       reportedCores > 0 ? static_cast<unsigned>(reportedCores) : std::thread::hardware_concurrency();
   return cores > 1 ? static_cast<int>(cores - 1) : 1;

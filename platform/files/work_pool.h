@@ -34,7 +34,7 @@ class WorkPool {
   // The process's pool, made on first use.
   static WorkPool& Shared();
   // The workers for the cores the machine reports (or a test set): one per
-  // spare core, at least one.
+  // spare core, at least one; none in a web page built without threads.
   static int WorkersForCores();
 
   Ticket Submit(std::function<void()> work);

@@ -19,8 +19,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -230,7 +228,7 @@ bool PngIsWhole(const std::vector<std::uint8_t>& bytes, int& width, int& height)
       const bool letter = (type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z');
       if (!letter) return false;
     }
-    const auto crc = static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), type, length + 4));
+    const std::uint32_t crc = SDL_crc32(0, type, length + 4);
     if (crc != BigEndian32(data + length)) return false;
     auto is = [type](const char* name) { return std::memcmp(type, name, 4) == 0; };
     if (first != is("IHDR")) return false;

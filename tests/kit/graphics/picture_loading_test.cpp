@@ -3,8 +3,8 @@
 // ran waits for it; a file whose chunks are whole but whose pixels are not
 // fails late, with its message logged when the next frame begins and its
 // handles drawing nothing; any number of cores gives the same pictures.
+#include <SDL_stdinc.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -46,8 +46,7 @@ std::string WithBrokenPixels(std::string png) {
     const std::uint32_t length = BigEndian32(png, at);
     if (png.compare(at + 4, 4, "IDAT") == 0) {
       png[at + 8 + 2] = static_cast<char>(0x07);  // final block, reserved type
-      const auto* type = reinterpret_cast<const Bytef*>(png.data() + at + 4);
-      const uLong crc = crc32(crc32(0L, Z_NULL, 0), type, length + 4);
+      const std::uint32_t crc = SDL_crc32(0, png.data() + at + 4, length + 4);
       for (int i = 0; i < 4; ++i) png[at + 8 + length + i] = static_cast<char>(crc >> (24 - 8 * i));
       return png;
     }
