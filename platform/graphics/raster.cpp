@@ -1,5 +1,7 @@
 #include "platform/graphics/raster.h"
 
+#include "platform/graphics/blend_kernels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -43,38 +45,21 @@ std::uint32_t* Ensure(std::vector<std::uint32_t>& row, int count) {
 #define VELMARIA_VECTOR_CLONES
 #endif
 
-// out = src * alpha + dst * (255 - alpha), per byte; out may be dst. Written
-// over bytes so the vectoriser can use 16-bit lanes.
-VELMARIA_VECTOR_CLONES
-void BlendConstTo(std::uint32_t* out, const std::uint32_t* dst, const std::uint32_t* __restrict src, int count,
+void BlendConstTo(std::uint32_t* out, const std::uint32_t* dst, const std::uint32_t* src, int count,
                   std::uint32_t alpha) {
-  auto* o = reinterpret_cast<std::uint8_t*>(out);
-  const auto* d = reinterpret_cast<const std::uint8_t*>(dst);
-  const auto* s = reinterpret_cast<const std::uint8_t*>(src);
-  const std::uint16_t a = static_cast<std::uint16_t>(alpha);
-  const std::uint16_t inverse = static_cast<std::uint16_t>(255 - alpha);
-  const int bytes = count * 4;
-  for (int i = 0; i < bytes; ++i) {
-    std::uint16_t t = static_cast<std::uint16_t>(s[i] * a + d[i] * inverse + 128);
-    o[i] = static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
-  }
+  blend::Const(out, dst, src, count, alpha);
 }
 
 void BlendConst(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alpha) {
-  BlendConstTo(dst, dst, src, count, alpha);
+  blend::Const(dst, dst, src, count, alpha);
 }
 
 // dst = src where the source pixel is not transparent.
-VELMARIA_VECTOR_CLONES
-void SelectKeyed(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int count) {
-  for (int i = 0; i < count; ++i) dst[i] = (src[i] >> 24) != 0 ? src[i] : dst[i];
-}
+void SelectKeyed(std::uint32_t* dst, const std::uint32_t* src, int count) { blend::Keyed(dst, src, src, count); }
 
 // dst = chosen where the key pixel is not transparent.
-VELMARIA_VECTOR_CLONES
-void SelectKeyedFrom(std::uint32_t* __restrict dst, const std::uint32_t* __restrict chosen,
-                     const std::uint32_t* __restrict key, int count) {
-  for (int i = 0; i < count; ++i) dst[i] = (key[i] >> 24) != 0 ? chosen[i] : dst[i];
+void SelectKeyedFrom(std::uint32_t* dst, const std::uint32_t* chosen, const std::uint32_t* key, int count) {
+  blend::Keyed(dst, chosen, key, count);
 }
 
 // out[i] = row[columns[i]]: one scaled row of a picture.
@@ -86,21 +71,7 @@ void Gather(std::uint32_t* __restrict out, const std::uint32_t* __restrict row, 
 
 // Each pixel blended by its own alpha times the draw's alpha.
 void BlendPerPixel(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alpha) {
-  for (int i = 0; i < count; ++i) {
-    const std::uint32_t s = src[i];
-    const std::uint32_t a = Div255((s >> 24) * alpha);
-    if (a == 0) continue;
-    if (a == 255) {
-      dst[i] = s;
-      continue;
-    }
-    const std::uint32_t d = dst[i];
-    const std::uint32_t inverse = 255 - a;
-    const std::uint32_t r = Div255(((s >> 16) & 255) * a + ((d >> 16) & 255) * inverse);
-    const std::uint32_t g = Div255(((s >> 8) & 255) * a + ((d >> 8) & 255) * inverse);
-    const std::uint32_t b = Div255((s & 255) * a + (d & 255) * inverse);
-    dst[i] = (r << 16) | (g << 8) | b;
-  }
+  blend::PerPixel(dst, src, count, alpha);
 }
 
 // Multiplies the colour channels by the style's brightness, keeping alpha.

@@ -1,0 +1,142 @@
+#include "platform/graphics/blend_kernels.h"
+
+#if defined(VELMARIA_BLEND_SSE2)
+#include <emmintrin.h>
+#endif
+
+namespace kit::detail::blend {
+namespace {
+
+// x / 255 rounded to nearest, exact for 0 <= x <= 65280 + 128.
+inline std::uint32_t Div255(std::uint32_t x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+}  // namespace
+
+// --- Portable -------------------------------------------------------------------
+
+void ConstPortable(std::uint32_t* out, const std::uint32_t* dst, const std::uint32_t* src, int count,
+                   std::uint32_t alpha) {
+  auto* o = reinterpret_cast<std::uint8_t*>(out);
+  const auto* d = reinterpret_cast<const std::uint8_t*>(dst);
+  const auto* s = reinterpret_cast<const std::uint8_t*>(src);
+  const std::uint32_t inverse = 255 - alpha;
+  const int bytes = count * 4;
+  for (int i = 0; i < bytes; ++i) o[i] = static_cast<std::uint8_t>(Div255(s[i] * alpha + d[i] * inverse));
+}
+
+void PerPixelPortable(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alpha) {
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t s = src[i];
+    const std::uint32_t a = Div255((s >> 24) * alpha);
+    if (a == 0) continue;
+    if (a == 255) {
+      dst[i] = s;
+      continue;
+    }
+    const std::uint32_t d = dst[i];
+    const std::uint32_t inverse = 255 - a;
+    const std::uint32_t r = Div255(((s >> 16) & 255) * a + ((d >> 16) & 255) * inverse);
+    const std::uint32_t g = Div255(((s >> 8) & 255) * a + ((d >> 8) & 255) * inverse);
+    const std::uint32_t b = Div255((s & 255) * a + (d & 255) * inverse);
+    dst[i] = (r << 16) | (g << 8) | b;
+  }
+}
+
+void KeyedPortable(std::uint32_t* dst, const std::uint32_t* chosen, const std::uint32_t* key, int count) {
+  for (int i = 0; i < count; ++i) dst[i] = (key[i] >> 24) != 0 ? chosen[i] : dst[i];
+}
+
+// --- SSE2: four pixels at a time, 16-bit lanes for the products ---------------
+
+#if defined(VELMARIA_BLEND_SSE2)
+namespace {
+
+// (x + 128) / 255 rounded as Div255 does, in 16-bit lanes (x <= 65280).
+inline __m128i Div255x16(__m128i x) {
+  x = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// s * a + d * (255 - a) / 255 for the bytes of four pixels, with a per
+// 16-bit lane in aLow (pixels 0, 1) and aHigh (pixels 2, 3).
+inline __m128i Mix(__m128i s, __m128i d, __m128i aLow, __m128i aHigh) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), aLow),
+                                    _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, aLow)));
+  const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), aHigh),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, aHigh)));
+  return _mm_packus_epi16(Div255x16(low), Div255x16(high));
+}
+
+}  // namespace
+
+void ConstSse2(std::uint32_t* out, const std::uint32_t* dst, const std::uint32_t* src, int count,
+               std::uint32_t alpha) {
+  const __m128i a = _mm_set1_epi16(static_cast<short>(alpha));
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Mix(s, d, a, a));
+  }
+  if (i < count) ConstPortable(out + i, dst + i, src + i, count - i, alpha);
+}
+
+void PerPixelSse2(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alpha) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i drawAlpha = _mm_set1_epi32(static_cast<int>(alpha));
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i opaque = _mm_set1_epi32(255);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    // Each pixel's alpha times the draw's, / 255, in its 32-bit lane.
+    __m128i a = _mm_mullo_epi16(_mm_srli_epi32(s, 24), drawAlpha);
+    a = _mm_add_epi32(a, _mm_set1_epi32(128));
+    a = _mm_srli_epi32(_mm_add_epi32(a, _mm_srli_epi32(a, 8)), 8);
+    const __m128i none = _mm_cmpeq_epi32(a, zero);
+    if (_mm_movemask_epi8(none) == 0xFFFF) continue;  // a transparent run: nothing to do
+    const __m128i all = _mm_cmpeq_epi32(a, opaque);
+    __m128i* target = reinterpret_cast<__m128i*>(dst + i);
+    if (_mm_movemask_epi8(all) == 0xFFFF) {
+      _mm_storeu_si128(target, s);
+      continue;
+    }
+    const __m128i d = _mm_loadu_si128(target);
+    // a in every 16-bit lane of its pixel.
+    const __m128i both = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i mixed = _mm_and_si128(Mix(s, d, _mm_unpacklo_epi32(both, both), _mm_unpackhi_epi32(both, both)),
+                                        colour);
+    const __m128i result = _mm_or_si128(_mm_and_si128(none, d),
+                                        _mm_or_si128(_mm_and_si128(all, s), _mm_andnot_si128(_mm_or_si128(none, all), mixed)));
+    _mm_storeu_si128(target, result);
+  }
+  if (i < count) PerPixelPortable(dst + i, src + i, count - i, alpha);
+}
+
+void KeyedSse2(std::uint32_t* dst, const std::uint32_t* chosen, const std::uint32_t* key, int count) {
+  const __m128i zero = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + i));
+    const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(k, 24), zero);
+    const int clearMask = _mm_movemask_epi8(clear);
+    if (clearMask == 0xFFFF) continue;  // a transparent run
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chosen + i));
+    __m128i* target = reinterpret_cast<__m128i*>(dst + i);
+    if (clearMask == 0) {
+      _mm_storeu_si128(target, c);
+      continue;
+    }
+    const __m128i d = _mm_loadu_si128(target);
+    _mm_storeu_si128(target, _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, c)));
+  }
+  if (i < count) KeyedPortable(dst + i, chosen + i, key + i, count - i);
+}
+#endif
+
+}  // namespace kit::detail::blend

@@ -1,0 +1,98 @@
+// The renderer's blend loops: the SSE2 build gives the portable build's
+// pixels bit for bit, for every alpha, at any length and any start (so the
+// four-pixel steps and the tail both count), over transparent runs, opaque
+// runs and everything between.
+#include "platform/graphics/blend_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+namespace blend = kit::detail::blend;
+
+#if defined(VELMARIA_BLEND_SSE2)
+
+// Pixels whose alpha bytes are mostly 0 or 255 in runs, as pictures and
+// glyphs have them, with some of everything else.
+std::vector<std::uint32_t> Pixels(std::size_t count, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<std::uint32_t> pixels(count);
+  std::uint32_t alpha = 0;
+  for (auto& pixel : pixels) {
+    if (random() % 5 == 0) {
+      const std::uint32_t pick = random() % 4;
+      alpha = pick == 0 ? 0 : pick == 1 ? 255 : random() & 0xFF;
+    }
+    pixel = alpha << 24 | (random() & 0x00FFFFFFu);
+  }
+  return pixels;
+}
+
+TEST(BlendKernelsTest, Sse2AndPortableGiveTheSamePixels) {
+  const std::uint32_t alphas[] = {0, 1, 2, 100, 127, 128, 200, 254, 255};
+  for (int start : {0, 1, 3}) {
+    for (int count : {0, 1, 3, 4, 5, 7, 8, 31, 64, 333}) {
+      for (std::uint32_t alpha : alphas) {
+        SCOPED_TRACE(::testing::Message() << "start " << start << ", count " << count << ", alpha " << alpha);
+        const auto size = static_cast<std::size_t>(start + count);
+        const std::vector<std::uint32_t> src = Pixels(size, 7 + alpha);
+        const std::vector<std::uint32_t> dst = Pixels(size, 99 + static_cast<std::uint32_t>(count));
+
+        std::vector<std::uint32_t> portable(size), vector(size);
+        blend::ConstPortable(portable.data() + start, dst.data() + start, src.data() + start, count, alpha);
+        blend::ConstSse2(vector.data() + start, dst.data() + start, src.data() + start, count, alpha);
+        EXPECT_EQ(vector, portable) << "constant blend";
+
+        portable = dst;
+        vector = dst;
+        blend::PerPixelPortable(portable.data() + start, src.data() + start, count, alpha);
+        blend::PerPixelSse2(vector.data() + start, src.data() + start, count, alpha);
+        EXPECT_EQ(vector, portable) << "per-pixel blend";
+
+        portable = dst;
+        vector = dst;
+        blend::KeyedPortable(portable.data() + start, src.data() + start, src.data() + start, count);
+        blend::KeyedSse2(vector.data() + start, src.data() + start, src.data() + start, count);
+        EXPECT_EQ(vector, portable) << "colour key";
+        const std::vector<std::uint32_t> chosen = Pixels(size, 5);
+        portable = dst;
+        vector = dst;
+        blend::KeyedPortable(portable.data() + start, chosen.data() + start, src.data() + start, count);
+        blend::KeyedSse2(vector.data() + start, chosen.data() + start, src.data() + start, count);
+        EXPECT_EQ(vector, portable) << "colour key choosing another row";
+      }
+    }
+  }
+}
+
+#endif
+
+TEST(BlendKernelsTest, PortableRulesOnSinglePixels) {
+  // Rounded to nearest; transparent keeps the target, opaque replaces it
+  // whole, between blends the colour and leaves alpha 0.
+  struct Case {
+    std::uint32_t src, dst, alpha, perPixel;
+  } cases[] = {
+      {0x00FFFFFFu, 0x00123456u, 255, 0x00123456u},
+      {0xFF00FF00u, 0x00123456u, 255, 0xFF00FF00u},
+      {0x80FF0000u, 0x000000FFu, 255, 0x0080007Fu},
+      {0xFFFF0000u, 0x000000FFu, 128, 0x0080007Fu},
+      {0xFFFFFFFFu, 0x00000000u, 1, 0x00010101u},
+  };
+  for (const Case& c : cases) {
+    std::uint32_t dst = c.dst;
+    blend::PerPixel(&dst, &c.src, 1, c.alpha);
+    EXPECT_EQ(dst, c.perPixel) << std::hex << c.src << " over " << c.dst;
+  }
+  std::uint32_t out = 0;
+  const std::uint32_t src = 0xFF804020u;
+  const std::uint32_t dst = 0x00000000u;
+  blend::Const(&out, &dst, &src, 1, 128);
+  EXPECT_EQ(out, 0x80402010u);
+}
+
+}  // namespace
