@@ -104,7 +104,8 @@ set_property(SOURCE ${cp932_sources}/app/frame_loop.cpp APPEND PROPERTY COMPILE_
   VELMARIA_ARCHIVE_KEY="${VELMARIA_ARCHIVE_KEY}")
 # The drawing loops in WebAssembly's SIMD, as the desktop's compiler puts
 # them in SSE2: translucent boxes cost a quarter of what they cost without.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/graphics/raster.cpp PROPERTIES COMPILE_OPTIONS "-O3;-msimd128")
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/graphics/raster.cpp
+  ${CMAKE_SOURCE_DIR}/platform/graphics/blend_kernels.cpp PROPERTIES COMPILE_OPTIONS "-O3;-msimd128")
 # WAV comes through SDL's own reader: the page carries no libsndfile.
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/platform/audio/audio_decoder.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   VELMARIA_WAV_THROUGH_SDL)
