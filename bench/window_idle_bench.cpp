@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
   for (const std::string& path : paths) frames.push_back(kit::LoadImage(path.c_str(), 0));
   std::filesystem::remove_all(folder);
   const int font = kit::CreateFont(nullptr, 22, 0, kit::kFontAntialiased);
+  // The pictures decode on the kit's worker pool; they are all complete
+  // once a frame begins, and that start-up work stays out of the figure.
+  if (kit::PumpMessages() != 0) return 1;
 
   const int frameCount = static_cast<int>(seconds * 60);
   const auto wallStart = std::chrono::steady_clock::now();
