@@ -13,7 +13,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import {
-  frames, openTab, reachHome, servePage, sleep, startBrowser, tap, waitForFrames,
+  frames, openTab, servePage, sleep, sortieToTheFirstDungeon, startBrowser, tap, waitForFrames,
 } from '../tests/web/page_driver.mjs';
 
 const [pageFolder, desktopBuild] = process.argv.slice(2);
@@ -65,13 +65,7 @@ try {
     const { page } = await openTab(browser);
     await page.goto(server.url, { waitUntil: 'load', timeout: 60000 });
     await waitForFrames(page, 1, 60000);
-    await reachHome(page);
-    await sleep(300);
-    await tap(page, 'ArrowDown');
-    await sleep(200);
-    await tap(page, 'z');
-    await sleep(400);
-    await tap(page, 'z');
+    await sortieToTheFirstDungeon(page);
     await waitForFrames(page, (await frames(page)) + 120, 20000);
     const session = await page.createCDPSession();
     await session.send('Performance.enable');

@@ -9,11 +9,5 @@ web=${VELMARIA_WEB_BUILD:-"$root/build-web"}
 desktop=${VELMARIA_DESKTOP_BUILD:-"$root/build"}
 "$root/scripts/web.sh" --build-only
 cmake --build "$desktop" --target velmaria_headless
-modules=$web/browser-test
-if ! cmp -s "$root/tests/web/package-lock.json" "$modules/package-lock.json" ||
-  [[ ! -e "$modules/node_modules/puppeteer-core/package.json" ]]; then
-  mkdir -p "$modules"
-  cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$modules/"
-  (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error)
-fi
-VELMARIA_NODE_MODULES="$modules/node_modules" node "$root/bench/web_bench.mjs" "$web/page" "$desktop"
+modules=$("$root/scripts/web-browser-modules.sh" "$web")
+VELMARIA_NODE_MODULES="$modules" node "$root/bench/web_bench.mjs" "$web/page" "$desktop"

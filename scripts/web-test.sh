@@ -7,11 +7,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 web=${1:-"$root/build-web"}
-modules=$web/browser-test
-if ! cmp -s "$root/tests/web/package-lock.json" "$modules/package-lock.json" ||
-  [[ ! -e "$modules/node_modules/puppeteer-core/package.json" ]]; then
-  mkdir -p "$modules"
-  cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$modules/"
-  (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error)
-fi
-VELMARIA_NODE_MODULES="$modules/node_modules" node "$root/tests/web/browser_test.mjs" "$web/page" "$web/screenshots"
+modules=$("$root/scripts/web-browser-modules.sh" "$web")
+VELMARIA_NODE_MODULES="$modules" node "$root/tests/web/browser_test.mjs" "$web/page" "$web/screenshots"

@@ -100,16 +100,20 @@ void WorkPool::Work() {
     }
     Ticket task = std::move(queue_.front());
     queue_.pop_front();
-    task->state = Task::State::kRunning;
-    ++running_;
-    lock.unlock();
-    task->work();
-    task->work = nullptr;
-    lock.lock();
-    --running_;
-    task->state = Task::State::kDone;
-    finished_.notify_all();
+    RunTaken(lock, *task);
   }
+}
+
+void WorkPool::RunTaken(std::unique_lock<std::mutex>& lock, Task& task) {
+  task.state = Task::State::kRunning;
+  ++running_;
+  lock.unlock();
+  task.work();
+  task.work = nullptr;
+  lock.lock();
+  --running_;
+  task.state = Task::State::kDone;
+  finished_.notify_all();
 }
 
 void WorkPool::Wait(const Ticket& task) {
@@ -117,15 +121,7 @@ void WorkPool::Wait(const Ticket& task) {
   std::unique_lock lock(mutex_);
   if (task->state == Task::State::kQueued) {
     queue_.erase(std::find(queue_.begin(), queue_.end(), task));
-    task->state = Task::State::kRunning;
-    ++running_;
-    lock.unlock();
-    task->work();
-    task->work = nullptr;
-    lock.lock();
-    --running_;
-    task->state = Task::State::kDone;
-    finished_.notify_all();
+    RunTaken(lock, *task);
     return;
   }
   finished_.wait(lock, [&task] { return task->state == Task::State::kDone; });

@@ -54,6 +54,9 @@ class WorkPool {
 
  private:
   void Work();
+  // Runs a task just taken off the queue, with `lock` held on entry and on
+  // return; the lock is let go while the task's work runs.
+  void RunTaken(std::unique_lock<std::mutex>& lock, Task& task);
   void StartWorkers(int count);
   void StopWorkers();
 

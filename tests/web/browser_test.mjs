@@ -11,7 +11,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   atHome, frames, homeCursor, litShare, openTab, reachHome, saveFile, screenPixels, servePage, sleep,
-  startBrowser, tap, waitForFrames, waitForStorageWrites,
+  sortieToTheFirstDungeon, startBrowser, tap, waitForFrames, waitForStorageWrites,
 } from './page_driver.mjs';
 
 const [pageFolder, shotFolder] = process.argv.slice(2);
@@ -109,14 +109,7 @@ try {
   await page.reload({ waitUntil: 'load', timeout: 60000 });
   await waitForFrames(page, 1, 60000);
   check('a reload finds the save in the browser storage', (await saveFile(page)) === first);
-  await reachHome(page);
-  await sleep(300);
-  // 出撃, then the first dungeon.
-  await tap(page, 'ArrowDown');
-  await sleep(200);
-  await tap(page, 'z');
-  await sleep(400);
-  await tap(page, 'z');
+  await sortieToTheFirstDungeon(page);
   const battleStart = await frames(page);
   // The wave's banner, then the first member's commands.
   await waitForFrames(page, battleStart + 150, 20000);

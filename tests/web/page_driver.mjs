@@ -130,6 +130,18 @@ export async function reachHome(page, timeoutMs = 30000) {
   throw new Error(`the home menu never showed (${await frames(page)} frames run)`);
 }
 
+// From the home menu into the first dungeon: 出撃, then the first row of the
+// dungeon selection. Returns at once; the battle's first frames follow.
+export async function sortieToTheFirstDungeon(page) {
+  await reachHome(page);
+  await sleep(300);
+  await tap(page, 'ArrowDown');
+  await sleep(200);
+  await tap(page, 'z');
+  await sleep(400);
+  await tap(page, 'z');
+}
+
 // Which home command the cursor is on (0 to 3, -1 when none shows): the
 // highlighted button stands out to the right, so its row shows the button's
 // red at x = 175 and the backdrop at x = 35, the others the other way round.
