@@ -24,7 +24,16 @@ int reportedCores = 0;  // 0: as the machine says
 
 WorkPool::WorkPool(int workers) { StartWorkers(workers); }
 
-WorkPool::~WorkPool() { StopWorkers(); }
+WorkPool::~WorkPool() {
+  StopWorkers();
+  // A task's work may hold what holds its ticket (a load keeps the ticket
+  // of the decode that fills it): letting go of the work ends that circle.
+  for (const Ticket& task : queue_) {
+    task->work = nullptr;
+    task->state = Task::State::kDone;
+  }
+  queue_.clear();
+}
 
 WorkPool& WorkPool::Shared() {
   static WorkPool pool(WorkersForCores());

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -68,6 +69,24 @@ TEST(WorkPoolTest, EveryTaskRunsOnceWhateverTheWorkers) {
     for (const auto& ticket : tickets) pool.Wait(ticket);
     for (const auto& run : runs) EXPECT_EQ(run.load(), 1);
   }
+}
+
+// A load keeps the ticket of the decode that fills it, and the decode's work
+// keeps the load: a pool that ends with the decode still queued must let go
+// of it, or neither is ever freed.
+TEST(WorkPoolTest, APoolThatEndsWithTasksQueuedLetsGoOfWhatTheirWorkHolds) {
+  struct Load {
+    WorkPool::Ticket ticket;
+  };
+  auto load = std::make_shared<Load>();
+  const std::weak_ptr<Load> watch = load;
+  {
+    WorkPool pool(0);
+    load->ticket = pool.Submit([load] {});
+    load.reset();
+    EXPECT_FALSE(watch.expired());
+  }
+  EXPECT_TRUE(watch.expired());
 }
 
 }  // namespace
