@@ -32,10 +32,11 @@ ArchivePrefetch::~ArchivePrefetch() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
-    for (Pump& pump : pumps_) tickets.push_back(pump.ticket);
+    tickets.swap(tickets_);
   }
   // A pump in the middle of an entry finishes it first; nothing waits on
-  // it any more. One that is queued never runs.
+  // it any more. One that is queued never runs. Once through, the pool
+  // holds no task of this archive's.
   for (const WorkPool::Ticket& ticket : tickets) pool_.Cancel(ticket);
   for (Pump& pump : pumps_) {
     if (pump.handle != nullptr) zip_discard(pump.handle);
@@ -51,11 +52,12 @@ std::uint64_t ArchivePrefetch::PeakHeldBytes() {
 
 void ArchivePrefetch::WakePumpsLocked() {
   if (stopping_ || nextSlot_ >= slots_.size()) return;
+  std::erase_if(tickets_, [this](const WorkPool::Ticket& ticket) { return pool_.Finished(ticket); });
   for (Pump& pump : pumps_) {
     // A pump whose handle could not be opened is gone for good.
     if (pump.queued || (pump.opened && pump.handle == nullptr)) continue;
     pump.queued = true;
-    pump.ticket = pool_.Submit([this, &pump] { RunPump(pump); });
+    tickets_.push_back(pool_.Submit([this, &pump] { RunPump(pump); }));
   }
 }
 

@@ -93,7 +93,6 @@ class ArchivePrefetch {
     ::zip* handle = nullptr;
     bool opened = false;          // a handle was asked for (it may have failed)
     bool queued = false;          // its task is queued or in hand
-    WorkPool::Ticket ticket;      // that task
   };
 
   // One entry on one pump's handle, then the pump queues itself again.
@@ -106,6 +105,9 @@ class ArchivePrefetch {
 
   HandleOpener openHandle_;
   Decrypter decrypt_;
+  // The pumps' tasks the pool may not have finished with: a task that has
+  // queued its pump again is still the pool's for a moment after.
+  std::vector<WorkPool::Ticket> tickets_;
   std::uint64_t budgetBytes_;
   std::vector<Slot> slots_;
   std::unordered_map<std::uint64_t, std::size_t> slotOfIndex_;

@@ -81,6 +81,11 @@ int WorkPool::Unfinished() {
   return static_cast<int>(queue_.size()) + running_;
 }
 
+bool WorkPool::Finished(const Ticket& task) {
+  const std::lock_guard lock(mutex_);
+  return task == nullptr || task->state == Task::State::kDone;
+}
+
 int WorkPool::Workers() {
   const std::lock_guard lock(mutex_);
   return static_cast<int>(workers_.size());

@@ -44,6 +44,8 @@ class WorkPool {
   // A task no worker has started is dropped and never runs (true); one in
   // hand is waited for (false).
   bool Cancel(const Ticket& task);
+  // The task has run or was dropped, and the pool is through with it.
+  bool Finished(const Ticket& task);
 
   // Finishes the tasks in hand and starts `workers` workers (0: none, the
   // waiters run everything) on what is still queued.
