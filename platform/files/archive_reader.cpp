@@ -2,14 +2,18 @@
 
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <utility>
 
 #include "platform/files/archive_prefetch.h"
 #include "platform/files/regular_file.h"
+#include "platform/files/winzip_aes.h"
 #include "platform/text/cp932.h"
 
 namespace kit::detail {
@@ -98,6 +102,36 @@ std::optional<std::uint64_t> AnnouncedEntryCount(std::uint64_t size, const Archi
   }
   return most;
 }
+
+struct ArchiveKeyring::Kept {
+  std::array<std::uint8_t, kWinZipAesSaltBytes> salt;
+  WinZipAesKeys keys;
+};
+
+ArchiveKeyring::ArchiveKeyring(const std::string& key) : password_(std::make_unique<HmacSha1Key>(key)) {}
+
+ArchiveKeyring::~ArchiveKeyring() = default;
+
+WinZipAesKeys ArchiveKeyring::KeysFor(std::uint64_t index, const std::uint8_t* salt) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = kept_.find(index);
+    if (found != kept_.end() && std::equal(found->second.salt.begin(), found->second.salt.end(), salt)) {
+      return found->second.keys;
+    }
+  }
+  // Derived outside the lock: two threads rarely want the same entry, and
+  // when they do both get the same keys.
+  Kept kept;
+  std::copy_n(salt, kWinZipAesSaltBytes, kept.salt.begin());
+  kept.keys = DeriveWinZipAes256Keys(*password_, salt);
+  const std::lock_guard<std::mutex> lock(mutex_);
+  kept_.insert_or_assign(index, kept);
+  return kept.keys;
+}
+
+DataArchive::DataArchive(std::string name, std::string key)
+    : name_(std::move(name)), key_(std::move(key)), keyring_(std::make_shared<ArchiveKeyring>(key_)) {}
 
 bool IsValidEntryName(std::string_view name) {
   if (name.empty() || name.size() > kLongestEntryName || name.front() == '/' || name.back() == '/')
@@ -255,19 +289,149 @@ void DataArchive::ListEntries() {
 
 namespace {
 
+// The zip library's own words for one of its error codes, so that a
+// refusal reads the same whichever of the two readers below met it.
+std::string LibraryMessage(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  std::string message = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return message;
+}
+
+// Reads exactly `count` bytes from `file`; what zip_fread returned last
+// when it gives fewer (0 at the end, -1 on an error).
+zip_int64_t ReadExactly(zip_file_t* file, std::uint8_t* out, std::uint64_t count) {
+  std::uint64_t filled = 0;
+  while (filled < count) {
+    const zip_int64_t got = zip_fread(file, out + filled, count - filled);
+    if (got <= 0) return got;
+    filled += static_cast<std::uint64_t>(got);
+  }
+  return static_cast<zip_int64_t>(filled);
+}
+
+// How reading a stored entry's own bytes ended.
+struct StoredRead {
+  enum class Result { kRead, kNotOpened, kWrongCheck, kLonger, kDamaged } result;
+  std::string detail;  // the zip library's words for what failed, if any
+};
+
+// Reads the stored (not compressed) AES-256 entry at `index` as the bytes
+// the archive holds and deciphers them itself, with all the checks the zip
+// library's reader makes, in its order: the password check value, the
+// authentication code, then the checksum (when the entry has one) and the
+// size. `content` receives the content and makes it checked against the
+// stated size (a content longer than stated is refused before anything is
+// read); without it the content is checked piece by piece, keeping nothing,
+// and may be longer than stated.
+//
+// The zip library's raw read (ZIP_FL_ENCRYPTED) serves the stored bytes
+// after checking the entry's local header, and checks a checksum only once
+// a read reaches past their end; they are read exactly to their end, so
+// the checksum, which is the content's and not the stored bytes', is
+// compared here instead.
+StoredRead ReadStoredEntry(zip_t* zip, zip_uint64_t index, const zip_stat_t& status, ArchiveKeyring& keyring,
+                           std::vector<std::uint8_t>* content) {
+  using Result = StoredRead::Result;
+  if ((status.valid & ZIP_STAT_COMP_SIZE) == 0 || status.comp_size < kWinZipAesOverheadBytes) {
+    return {Result::kNotOpened, LibraryMessage(ZIP_ER_OPNOTSUPP)};
+  }
+  const std::uint64_t contentSize = status.comp_size - kWinZipAesOverheadBytes;
+  const std::uint64_t statedSize = status.size;
+  if (content != nullptr && contentSize > statedSize) return {Result::kLonger, {}};
+  zip_file_t* file = zip_fopen_index(zip, index, ZIP_FL_ENCRYPTED);
+  if (file == nullptr) return {Result::kNotOpened, zip_strerror(zip)};
+  auto failed = [file](Result result, zip_int64_t got) {
+    StoredRead outcome{result, got < 0 ? zip_error_strerror(zip_file_get_error(file)) : LibraryMessage(ZIP_ER_EOF)};
+    zip_fclose(file);
+    return outcome;
+  };
+  std::uint8_t header[kWinZipAesSaltBytes + kWinZipAesCheckBytes];
+  if (const zip_int64_t got = ReadExactly(file, header, sizeof header); got != sizeof header) {
+    return failed(Result::kNotOpened, got);
+  }
+  const WinZipAesKeys keys = keyring.KeysFor(index, header);
+  if (!std::equal(keys.check.begin(), keys.check.end(), header + kWinZipAesSaltBytes)) {
+    zip_fclose(file);
+    return {Result::kWrongCheck, {}};
+  }
+  WinZipAesDecipher decipher(keys);
+  if (!decipher.Ready()) {
+    zip_fclose(file);
+    return {Result::kNotOpened, LibraryMessage(ZIP_ER_MEMORY)};
+  }
+  // The content grows as it arrives, in pieces, so a stated size (at most
+  // the largest data file) is never taken on trust.
+  constexpr std::uint64_t kPiece = 65536;
+  std::vector<std::uint8_t> scratch;
+  if (content != nullptr) {
+    content->clear();
+    content->reserve(static_cast<std::size_t>(std::min<std::uint64_t>(contentSize, kTrustedReserve)));
+  } else {
+    scratch.resize(kPiece);
+  }
+  uLong checksum = crc32(0, nullptr, 0);
+  for (std::uint64_t done = 0; done < contentSize;) {
+    const std::uint64_t piece = std::min(kPiece, contentSize - done);
+    std::uint8_t* at = scratch.data();
+    if (content != nullptr) {
+      content->resize(static_cast<std::size_t>(done + piece));
+      at = content->data() + done;
+    }
+    if (const zip_int64_t got = ReadExactly(file, at, piece); got != static_cast<zip_int64_t>(piece)) {
+      return failed(Result::kDamaged, got);
+    }
+    if (!decipher.Decipher(at, static_cast<std::size_t>(piece))) {
+      zip_fclose(file);
+      return {Result::kDamaged, LibraryMessage(ZIP_ER_INTERNAL)};
+    }
+    checksum = crc32_z(checksum, at, static_cast<z_size_t>(piece));
+    done += piece;
+  }
+  std::uint8_t storedCode[kWinZipAesCodeBytes];
+  if (const zip_int64_t got = ReadExactly(file, storedCode, sizeof storedCode); got != sizeof storedCode) {
+    return failed(Result::kDamaged, got);
+  }
+  zip_fclose(file);
+  if (!decipher.CodeMatches(storedCode)) return {Result::kDamaged, LibraryMessage(ZIP_ER_CRC)};
+  if ((status.valid & ZIP_STAT_CRC) != 0 && checksum != status.crc) {
+    return {Result::kDamaged, LibraryMessage(ZIP_ER_CRC)};
+  }
+  if (contentSize < statedSize) return {Result::kDamaged, LibraryMessage(ZIP_ER_INCONS)};
+  return {Result::kRead, {}};
+}
+
+// Whether the entry is one ReadStoredEntry reads: stored, AES-256. Others
+// (deflated by another tool) go through the zip library's own reader.
+bool IsStoredAesEntry(const zip_stat_t& status) {
+  return (status.valid & ZIP_STAT_COMP_METHOD) != 0 && status.comp_method == ZIP_CM_STORE &&
+         (status.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && status.encryption_method == ZIP_EM_AES_256;
+}
+
 // Whether the entry at `index` opens under the key and its authentication
 // code matches when it is read to its end. Opening checks only a two-byte
 // password check value, which one wrong key in 65,536 passes; the code
 // cannot be passed by chance. Reads in small pieces, keeping nothing.
 enum class KeyCheck { kConfirmed, kWrongKey, kNotAuthentic };
-KeyCheck CheckKeyOnEntry(zip_t* zip, zip_uint64_t index, const std::string& key) {
+KeyCheck CheckKeyOnEntry(zip_t* zip, zip_uint64_t index, const std::string& key, ArchiveKeyring& keyring) {
+  zip_stat_t status;
+  if (zip_stat_index(zip, index, 0, &status) == 0 && IsStoredAesEntry(status)) {
+    switch (ReadStoredEntry(zip, index, status, keyring, nullptr).result) {
+      case StoredRead::Result::kRead:
+        return KeyCheck::kConfirmed;
+      case StoredRead::Result::kWrongCheck:
+        return KeyCheck::kWrongKey;
+      default:
+        return KeyCheck::kNotAuthentic;
+    }
+  }
   zip_file_t* file = zip_fopen_index_encrypted(zip, index, 0, key.c_str());
   if (file == nullptr) {
     const int code = zip_error_code_zip(zip_get_error(zip));
     return code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD ? KeyCheck::kWrongKey
                                                                  : KeyCheck::kNotAuthentic;
   }
-  zip_stat_t status;
   std::uint64_t left = kMaxDataFileBytes + 1;
   if (zip_stat_index(zip, index, 0, &status) == 0 && (status.valid & ZIP_STAT_SIZE) != 0) {
     left = std::min<std::uint64_t>(status.size, kMaxDataFileBytes) + 1;
@@ -290,7 +454,7 @@ void DataArchive::CheckKey() {
   for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
     if (entry->second < first->second) first = entry;
   }
-  switch (CheckKeyOnEntry(zip_, first->second, key_)) {
+  switch (CheckKeyOnEntry(zip_, first->second, key_, *keyring_)) {
     case KeyCheck::kConfirmed:
       return;
     case KeyCheck::kWrongKey:
@@ -316,9 +480,35 @@ std::vector<std::string> DataArchive::EntryNames() const {
 
 namespace {
 
+const char* const kChangedOrDamaged =
+    "cannot be opened: the archive changed on disk since the game opened it, or is damaged";
+
+// A stored AES-256 entry's bytes, read and deciphered by ReadStoredEntry.
+EntryOutcome DecryptStoredEntry(zip_t* zip, zip_uint64_t index, const zip_stat_t& status,
+                                ArchiveKeyring& keyring) {
+  std::vector<std::uint8_t> bytes;
+  StoredRead read = ReadStoredEntry(zip, index, status, keyring, &bytes);
+  switch (read.result) {
+    case StoredRead::Result::kRead:
+      return {std::move(bytes), {}};
+    case StoredRead::Result::kWrongCheck:
+      // The key was confirmed when the archive was opened: an entry that
+      // now fails its key check means the file changed on disk since, or is
+      // damaged there.
+      return {std::nullopt, kChangedOrDamaged};
+    case StoredRead::Result::kNotOpened:
+      return {std::nullopt, std::string(kChangedOrDamaged) + " (" + read.detail + ")"};
+    case StoredRead::Result::kLonger:
+      return {std::nullopt, "inflates beyond its stated size"};
+    case StoredRead::Result::kDamaged:
+      break;
+  }
+  return {std::nullopt, "damaged, or the archive changed on disk since the game opened it (" + read.detail + ")"};
+}
+
 // One entry's bytes through `zip`, checked against everything the entry
 // claims. Reports nothing, so a worker thread may call it.
-EntryOutcome DecryptEntry(zip_t* zip, zip_uint64_t index, const std::string& key) {
+EntryOutcome DecryptEntry(zip_t* zip, zip_uint64_t index, const std::string& key, ArchiveKeyring& keyring) {
   zip_stat_t status;
   if (zip_stat_index(zip, index, 0, &status) != 0 || (status.valid & ZIP_STAT_SIZE) == 0) {
     return {std::nullopt, "no size"};
@@ -326,14 +516,11 @@ EntryOutcome DecryptEntry(zip_t* zip, zip_uint64_t index, const std::string& key
   if (status.size > kMaxDataFileBytes) {
     return {std::nullopt, "larger than " + std::to_string(kMaxDataFileBytes >> 20) + " MB"};
   }
+  if (IsStoredAesEntry(status)) return DecryptStoredEntry(zip, index, status, keyring);
   zip_file_t* file = zip_fopen_index_encrypted(zip, index, 0, key.c_str());
   if (file == nullptr) {
-    // The key was confirmed when the archive was opened: an entry that now
-    // fails its key check (or cannot be opened at all) means the file
-    // changed on disk since, or is damaged there.
     const int code = zip_error_code_zip(zip_get_error(zip));
-    std::string reason =
-        "cannot be opened: the archive changed on disk since the game opened it, or is damaged";
+    std::string reason = kChangedOrDamaged;
     if (code != ZIP_ER_WRONGPASSWD) reason += std::string(" (") + zip_strerror(zip) + ")";
     return {std::nullopt, reason};
   }
@@ -417,7 +604,9 @@ void DataArchive::StartPrefetch() {
   const std::uint64_t budget = std::max<std::uint64_t>(archiveBytes_, 1);
   prefetch_ = std::make_unique<ArchivePrefetch>(
       std::move(order), std::move(openHandle),
-      [key = key_](zip_t* handle, std::uint64_t index) { return DecryptEntry(handle, index, key); },
+      [key = key_, keyring = keyring_](zip_t* handle, std::uint64_t index) {
+        return DecryptEntry(handle, index, key, *keyring);
+      },
       ArchivePrefetch::SpareCores(), budget);
 }
 
@@ -427,7 +616,7 @@ std::optional<std::vector<std::uint8_t>> DataArchive::Read(std::string_view entr
   if (found == entries_.end()) return std::nullopt;
   std::optional<EntryOutcome> outcome;
   if (prefetch_ != nullptr) outcome = prefetch_->Take(found->second);
-  if (!outcome) outcome = DecryptEntry(zip_, found->second, key_);
+  if (!outcome) outcome = DecryptEntry(zip_, found->second, key_, *keyring_);
   if (!outcome->bytes) RefuseEntry(entryName, outcome->refusal);
   return std::move(outcome->bytes);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,32 @@ struct zip;
 struct zip_source;
 
 namespace kit::detail {
+
+class HmacSha1Key;
+struct WinZipAesKeys;
+
+// The keys of an archive's entries, derived from the archive key and each
+// entry's salt once per run and kept (a few dozen bytes an entry): a second
+// read of an entry, or the key check's read of the first, costs no
+// derivation. Shared by the game's thread and the decrypt-ahead workers.
+class ArchiveKeyring {
+ public:
+  explicit ArchiveKeyring(const std::string& key);
+  ~ArchiveKeyring();
+  ArchiveKeyring(const ArchiveKeyring&) = delete;
+  ArchiveKeyring& operator=(const ArchiveKeyring&) = delete;
+
+  // The keys for the entry at `index` whose stored bytes begin with `salt`
+  // (16 bytes): those kept when the entry was read before with the same salt
+  // (a file changed on disk brings other salts), otherwise derived now.
+  WinZipAesKeys KeysFor(std::uint64_t index, const std::uint8_t* salt);
+
+ private:
+  struct Kept;
+  std::unique_ptr<HmacSha1Key> password_;
+  std::mutex mutex_;
+  std::unordered_map<std::uint64_t, Kept> kept_;
+};
 
 class DataArchive {
  public:
@@ -52,7 +79,7 @@ class DataArchive {
   std::vector<std::string> EntryNames() const;
 
  private:
-  DataArchive(std::string name, std::string key) : name_(std::move(name)), key_(std::move(key)) {}
+  DataArchive(std::string name, std::string key);
   void Open(::zip_source* source);
   void ListEntries();
   void CheckKey();
@@ -69,6 +96,7 @@ class DataArchive {
   int descriptor_ = -1;                 // of the archive's file, owned by zip_; -1 when from memory
   std::uint64_t archiveBytes_ = 0;      // the archive's size
   std::uint64_t announcedEntries_ = 0;  // by its end records (AnnouncedEntryCount)
+  std::shared_ptr<ArchiveKeyring> keyring_;
   std::unique_ptr<ArchivePrefetch> prefetch_;
 };
 

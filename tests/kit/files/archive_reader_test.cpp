@@ -404,4 +404,21 @@ TEST_F(ArchiveReaderTest, AnArchiveChangedOnDiskWhileOpenIsNamedAsChangedNotAsAW
   EXPECT_EQ(said.find("password"), std::string::npos) << said;
 }
 
+TEST_F(ArchiveReaderTest, AnArchiveRepackedUnderTheSameKeyWhileOpenIsReadWithItsNewSalts) {
+  // An entry's keys are kept after its first read; a second read of the
+  // same entry, now stored under a new salt, must derive them anew.
+  const std::vector<ArchiveEntry> entries = {{"a.csv", RandomBytes(70000, 6)}, {"b.csv", Bytes("second")}};
+  WriteBytes("file.dat", PackedBytes(entries));
+  auto archive = DataArchive::OpenFile("file.dat", kTestKey);
+  ASSERT_TRUE(archive->Usable());
+  for (const ArchiveEntry& entry : entries) ASSERT_EQ(archive->Read(entry.name), entry.bytes);
+  const std::vector<std::uint8_t> repacked = PackedBytes(entries);
+  ASSERT_NE(repacked, ReadBytes("file.dat"));  // other salts
+  {
+    std::ofstream out("file.dat", std::ios::binary | std::ios::in | std::ios::out);
+    out.write(reinterpret_cast<const char*>(repacked.data()), static_cast<std::streamsize>(repacked.size()));
+  }
+  for (const ArchiveEntry& entry : entries) EXPECT_EQ(archive->Read(entry.name), entry.bytes) << entry.name;
+}
+
 }  // namespace
