@@ -66,12 +66,12 @@ endforeach()
 # --- The kit for the browser ------------------------------------------------------
 # The kit's sources, with the desktop-only pieces swapped for the ones under
 # platform/web/: CP932 from generated tables instead of iconv, the page's
-# font instead of fontconfig, no data archives (libzip), frames paced by
+# font instead of fontconfig, no data archives (libzip, OpenSSL), frames paced by
 # yielding to the page, no decode thread, no instance lock (each tab is a
 # copy of its own), saves written to the page's storage.
 file(GLOB_RECURSE kit_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
 list(FILTER kit_sources EXCLUDE REGEX
-  "/(archive_[a-z_]+|cp932|font_lookup|frame_pacing|instance_lock|audio_decode_thread)\\.cpp$")
+  "/(archive_[a-z_]+|winzip_aes|cp932|font_lookup|frame_pacing|instance_lock|audio_decode_thread)\\.cpp$")
 add_custom_command(
   OUTPUT ${web_generated}/cp932_table.cpp
   COMMAND Python3::Interpreter ${web_tools}/cp932_table.py ${web_generated}/cp932_table.cpp
