@@ -27,6 +27,15 @@ void ConstPortable(std::uint32_t* out, const std::uint32_t* dst, const std::uint
   for (int i = 0; i < bytes; ++i) o[i] = static_cast<std::uint8_t>(Div255(s[i] * alpha + d[i] * inverse));
 }
 
+void ConstColourPortable(std::uint32_t* dst, int count, std::uint32_t colour, std::uint32_t alpha) {
+  auto* d = reinterpret_cast<std::uint8_t*>(dst);
+  std::uint8_t c[4];
+  for (int k = 0; k < 4; ++k) c[k] = reinterpret_cast<const std::uint8_t*>(&colour)[k];
+  const std::uint32_t inverse = 255 - alpha;
+  const int bytes = count * 4;
+  for (int i = 0; i < bytes; ++i) d[i] = static_cast<std::uint8_t>(Div255(c[i % 4] * alpha + d[i] * inverse));
+}
+
 void PerPixelPortable(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alpha) {
   for (int i = 0; i < count; ++i) {
     const std::uint32_t s = src[i];
@@ -54,10 +63,11 @@ void KeyedPortable(std::uint32_t* dst, const std::uint32_t* chosen, const std::u
 #if defined(VELMARIA_BLEND_SSE2)
 namespace {
 
-// (x + 128) / 255 rounded as Div255 does, in 16-bit lanes (x <= 65280).
+// x / 255 rounded as Div255 does, in 16-bit lanes (x <= 65280): with
+// y = x + 128, (y + (y >> 8)) >> 8 is (y * 257) >> 16, the high half of
+// one multiplication.
 inline __m128i Div255x16(__m128i x) {
-  x = _mm_add_epi16(x, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // s * a + d * (255 - a) / 255 for the bytes of four pixels, with a per
@@ -84,6 +94,26 @@ void ConstSse2(std::uint32_t* out, const std::uint32_t* dst, const std::uint32_t
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Mix(s, d, a, a));
   }
   if (i < count) ConstPortable(out + i, dst + i, src + i, count - i, alpha);
+}
+
+void ConstColourSse2(std::uint32_t* dst, int count, std::uint32_t colour, std::uint32_t alpha) {
+  const __m128i zero = _mm_setzero_si128();
+  // colour * alpha + 128 for the bytes of two pixels, in 16-bit lanes: the
+  // part of every sum that does not change.
+  const __m128i colours = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
+  const __m128i fixed = _mm_add_epi16(_mm_mullo_epi16(colours, _mm_set1_epi16(static_cast<short>(alpha))),
+                                      _mm_set1_epi16(128));
+  const __m128i inverse = _mm_set1_epi16(static_cast<short>(255 - alpha));
+  const __m128i scale = _mm_set1_epi16(257);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    __m128i* target = reinterpret_cast<__m128i*>(dst + i);
+    const __m128i d = _mm_loadu_si128(target);
+    const __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inverse), fixed);
+    const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inverse), fixed);
+    _mm_storeu_si128(target, _mm_packus_epi16(_mm_mulhi_epu16(low, scale), _mm_mulhi_epu16(high, scale)));
+  }
+  if (i < count) ConstColourPortable(dst + i, count - i, colour, alpha);
 }
 
 void PerPixelSse2(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alpha) {

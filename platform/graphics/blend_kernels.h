@@ -14,6 +14,8 @@ namespace kit::detail::blend {
 // out may be dst.
 void ConstPortable(std::uint32_t* out, const std::uint32_t* dst, const std::uint32_t* src, int count,
                    std::uint32_t alpha);
+// dst = colour * alpha + dst * (255 - alpha), every byte: a translucent fill.
+void ConstColourPortable(std::uint32_t* dst, int count, std::uint32_t colour, std::uint32_t alpha);
 // Each source pixel by its own alpha times alpha / 255: fully transparent
 // ones leave dst as it is, fully opaque ones replace it (their alpha byte
 // with them), the rest blend their colour (alpha byte 0).
@@ -25,6 +27,7 @@ void KeyedPortable(std::uint32_t* dst, const std::uint32_t* chosen, const std::u
 #define VELMARIA_BLEND_SSE2 1
 void ConstSse2(std::uint32_t* out, const std::uint32_t* dst, const std::uint32_t* src, int count,
                std::uint32_t alpha);
+void ConstColourSse2(std::uint32_t* dst, int count, std::uint32_t colour, std::uint32_t alpha);
 void PerPixelSse2(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alpha);
 void KeyedSse2(std::uint32_t* dst, const std::uint32_t* chosen, const std::uint32_t* key, int count);
 #endif
@@ -36,6 +39,13 @@ inline void Const(std::uint32_t* out, const std::uint32_t* dst, const std::uint3
   ConstSse2(out, dst, src, count, alpha);
 #else
   ConstPortable(out, dst, src, count, alpha);
+#endif
+}
+inline void ConstColour(std::uint32_t* dst, int count, std::uint32_t colour, std::uint32_t alpha) {
+#if defined(VELMARIA_BLEND_SSE2)
+  ConstColourSse2(dst, count, colour, alpha);
+#else
+  ConstColourPortable(dst, count, colour, alpha);
 #endif
 }
 inline void PerPixel(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alpha) {

@@ -21,7 +21,6 @@ struct Scratch {
   std::vector<std::uint32_t> gathered;
   std::vector<std::uint32_t> tinted;
   std::vector<std::uint32_t> blended;
-  std::vector<std::uint32_t> colourRow;
   std::vector<std::uint32_t> expanded;
   std::vector<std::uint32_t> palette;
   std::vector<int> columnMap;
@@ -270,11 +269,9 @@ void FillRect(Surface& surface, int x1, int y1, int x2, int y2, std::uint32_t co
     }
     return;
   }
-  std::uint32_t* colourRow = Ensure(Rows().colourRow, count);
-  std::fill(colourRow, colourRow + count, colour);
   for (int y = y1; y < y2; ++y) {
-    BlendConst(surface.pixels + static_cast<std::size_t>(y) * surface.width + x1, colourRow, count,
-               static_cast<std::uint32_t>(style.alpha));
+    blend::ConstColour(surface.pixels + static_cast<std::size_t>(y) * surface.width + x1, count, colour,
+                       static_cast<std::uint32_t>(style.alpha));
   }
 }
 

@@ -49,6 +49,12 @@ TEST(BlendKernelsTest, Sse2AndPortableGiveTheSamePixels) {
 
         portable = dst;
         vector = dst;
+        blend::ConstColourPortable(portable.data() + start, count, 0x80C04020u + alpha, alpha);
+        blend::ConstColourSse2(vector.data() + start, count, 0x80C04020u + alpha, alpha);
+        EXPECT_EQ(vector, portable) << "translucent fill";
+
+        portable = dst;
+        vector = dst;
         blend::PerPixelPortable(portable.data() + start, src.data() + start, count, alpha);
         blend::PerPixelSse2(vector.data() + start, src.data() + start, count, alpha);
         EXPECT_EQ(vector, portable) << "per-pixel blend";
@@ -65,6 +71,34 @@ TEST(BlendKernelsTest, Sse2AndPortableGiveTheSamePixels) {
         blend::KeyedSse2(vector.data() + start, chosen.data() + start, src.data() + start, count);
         EXPECT_EQ(vector, portable) << "colour key choosing another row";
       }
+    }
+  }
+}
+
+TEST(BlendKernelsTest, ConstantBlendsAgreeOnEveryByteAndAlpha) {
+  // Every pair of source and target bytes, for every alpha: the rounding
+  // of the vector loops' division by 255 is exact over all of them.
+  std::vector<std::uint32_t> src(65536), dst(65536);
+  for (std::uint32_t i = 0; i < 65536; ++i) {
+    const std::uint32_t s = i >> 8, d = i & 255;
+    src[i] = s << 24 | s << 16 | (255 - s) << 8 | s;
+    dst[i] = d << 24 | (255 - d) << 16 | d << 8 | d;
+  }
+  std::vector<std::uint32_t> portable(65536), vector(65536);
+  for (std::uint32_t alpha = 0; alpha <= 255; ++alpha) {
+    blend::ConstPortable(portable.data(), dst.data(), src.data(), 65536, alpha);
+    blend::ConstSse2(vector.data(), dst.data(), src.data(), 65536, alpha);
+    ASSERT_EQ(vector, portable) << "constant blend, alpha " << alpha;
+  }
+  // A fill: one colour over every target byte.
+  for (std::uint32_t alpha = 0; alpha <= 255; ++alpha) {
+    for (std::uint32_t value = 0; value < 256; value += 15) {
+      const std::uint32_t colour = value << 24 | (255 - value) << 16 | value << 8 | (value ^ 0x5A);
+      portable.assign(dst.begin(), dst.begin() + 256);
+      vector = portable;
+      blend::ConstColourPortable(portable.data(), 256, colour, alpha);
+      blend::ConstColourSse2(vector.data(), 256, colour, alpha);
+      ASSERT_EQ(vector, portable) << "translucent fill, alpha " << alpha << ", colour " << colour;
     }
   }
 }
@@ -93,6 +127,11 @@ TEST(BlendKernelsTest, PortableRulesOnSinglePixels) {
   const std::uint32_t dst = 0x00000000u;
   blend::Const(&out, &dst, &src, 1, 128);
   EXPECT_EQ(out, 0x80402010u);
+  // A fill rounds the same way, byte by byte: alpha 255 * 100 / 255 = 100,
+  // blue (0x20 * 100 + 0x40 * 155) / 255 = 51.45, to 51.
+  std::uint32_t filled = 0x00804040u;
+  blend::ConstColour(&filled, 1, 0xFF000020u, 100);
+  EXPECT_EQ(filled, 0x644E2733u);
 }
 
 }  // namespace
