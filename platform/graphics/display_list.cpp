@@ -84,6 +84,7 @@ bool DisplayList::PrepareToPresent() {
     return false;
   }
   Flush();
+  ScaledRenditionsFrameDone();
   presentedOps_ = ops_;
   presentedText_ = text_;
   presentedWholeFrame_ = wholeFrame;

@@ -3,6 +3,7 @@
 #include "platform/graphics/blend_kernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -196,7 +197,112 @@ void CompositeSpan(std::uint32_t* dst, const std::uint32_t* src, int count, Bitm
   BlendPerPixel(dst, src, count, a);
 }
 
+// Scaled renditions: a picture drawn scaled the same way in frame after
+// frame (a title behind a menu, the portraits and sprites of a battle) is
+// sampled once into a picture of its drawn size, and then drawn from that at
+// natural size. Only draws repeated from the frame before get one, so a
+// picture drawn scaled once, or a run of animation frames each drawn once,
+// costs nothing extra; a rendition not drawn in a frame is dropped at its
+// end.
+struct RenditionKey {
+  std::uint64_t serial;
+  int width, height;
+  bool mirrored;
+  int brightnessR, brightnessG, brightnessB;
+  bool operator==(const RenditionKey&) const = default;
+};
+struct Rendition {
+  RenditionKey key;
+  Bitmap picture;
+  bool drawn;  // in the current frame
+};
+struct Renditions {
+  std::vector<Rendition> kept;
+  std::vector<RenditionKey> drawnLastFrame, drawnThisFrame;
+  std::size_t bytes = 0;
+};
+Renditions& KeptRenditions() {
+  static Renditions renditions;
+  return renditions;
+}
+// Bounds of what renditions may hold: a 640 x 480 screen's worth for one,
+// four for all.
+constexpr std::size_t kLargestRendition = 640 * 480 * 4;
+constexpr std::size_t kRenditionBudget = 4 * kLargestRendition;
+
+// The picture scaled to width x height (mirrored when asked), in the
+// style's brightness, with the source's kind of alpha.
+Bitmap MakeRendition(const Bitmap& bitmap, int width, int height, bool mirrored, const DrawStyle& style) {
+  Bitmap picture;
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  std::vector<int> columns(static_cast<std::size_t>(width));
+  for (int i = 0; i < width; ++i) {
+    int sx = static_cast<int>(((2LL * i + 1) * bitmap.width) / (2LL * width));
+    if (mirrored) sx = bitmap.width - 1 - sx;
+    columns[static_cast<std::size_t>(i)] = sx;
+  }
+  const Source source(bitmap, style);
+  for (int y = 0; y < height; ++y) {
+    const int sy = static_cast<int>(((2LL * y + 1) * bitmap.height) / (2LL * height));
+    source.Gathered(picture.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), sy,
+                    columns.data(), width);
+  }
+  picture.Analyse();
+  // Drawn by the source's rules: sampling may leave out every transparent
+  // or partly transparent pixel, but the draw must treat the rendition as
+  // it treats the picture.
+  picture.alphaKind = bitmap.alphaKind;
+  if (picture.alphaKind != Bitmap::AlphaKind::Keyed) {
+    picture.runs = {};
+    picture.rowRuns = {};
+  }
+  return picture;
+}
+
+// The kept rendition for this draw, made now when the draw repeats one of
+// the frame before; nullptr when it is drawn from the picture itself.
+const Bitmap* RenditionFor(const Bitmap& bitmap, int width, int height, bool mirrored, const DrawStyle& style) {
+  const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  if (bitmap.serial == 0 || bytes > kLargestRendition || width > 65535) return nullptr;
+  Renditions& renditions = KeptRenditions();
+  const RenditionKey key{bitmap.serial, width, height, mirrored, style.brightnessR, style.brightnessG,
+                         style.brightnessB};
+  for (Rendition& rendition : renditions.kept) {
+    if (rendition.key == key) {
+      rendition.drawn = true;
+      return &rendition.picture;
+    }
+  }
+  const auto& last = renditions.drawnLastFrame;
+  if (std::find(last.begin(), last.end(), key) == last.end() || renditions.bytes + bytes > kRenditionBudget) {
+    // (A program that draws without presenting frames remembers only so
+    // many draws.)
+    if (renditions.drawnThisFrame.size() >= 4096) renditions.drawnThisFrame.clear();
+    renditions.drawnThisFrame.push_back(key);
+    return nullptr;
+  }
+  renditions.kept.push_back({key, MakeRendition(bitmap, width, height, mirrored, style), true});
+  renditions.bytes += bytes;
+  return &renditions.kept.back().picture;
+}
+
 }  // namespace
+
+void ScaledRenditionsFrameDone() {
+  Renditions& renditions = KeptRenditions();
+  std::erase_if(renditions.kept, [&renditions](const Rendition& rendition) {
+    if (rendition.drawn) return false;
+    renditions.bytes -= rendition.picture.pixels.size() * 4;
+    return true;
+  });
+  for (Rendition& rendition : renditions.kept) rendition.drawn = false;
+  std::swap(renditions.drawnLastFrame, renditions.drawnThisFrame);
+  renditions.drawnThisFrame.clear();
+}
+
+std::size_t ScaledRenditionBytes() { return KeptRenditions().bytes; }
 
 std::size_t Bitmap::Bytes() const {
   return pixels.capacity() * sizeof(std::uint32_t) + indices.capacity() + palette.capacity() * sizeof(std::uint32_t) +
@@ -204,6 +310,8 @@ std::size_t Bitmap::Bytes() const {
 }
 
 void Bitmap::Analyse() {
+  static std::atomic<std::uint64_t> lastSerial{0};
+  serial = ++lastSerial;
   bool anyTransparent = false;
   bool anyPartial = false;
   auto classify = [&](std::uint32_t p) {
@@ -326,6 +434,12 @@ void BlitBitmapScaled(Surface& surface, const Bitmap& bitmap, int x1, int y1, in
   const int yb = std::min(y2, surface.height);
   if (xa >= xb || ya >= yb) return;
   const int count = xb - xa;
+  if (const Bitmap* rendition = RenditionFor(bitmap, width, height, mirrored, style)) {
+    DrawStyle plain;  // the rendition holds the brightness already
+    plain.alpha = style.alpha;
+    BlitBitmap(surface, *rendition, x1, y1, transparent, plain);
+    return;
+  }
 
   // The source column under the centre of every destination column.
   std::vector<int>& columns = Rows().columnMap;

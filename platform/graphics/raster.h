@@ -3,6 +3,7 @@
 // edges, nearest-neighbour scaling, colour key, blending and brightness).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct Bitmap {
   // runs[rowRuns[y + 1]].
   std::vector<Run> runs;
   std::vector<std::uint32_t> rowRuns;
+  // Names these pixels for the run: set anew by every Analyse, never
+  // repeated, 0 until then. Scaled renditions kept between frames are
+  // told apart by it.
+  std::uint64_t serial = 0;
 
   bool Paletted() const { return !palette.empty(); }
   std::uint32_t At(int x, int y) const {
@@ -78,6 +83,13 @@ void BlitBitmap(Surface& surface, const Bitmap& bitmap, int x, int y, bool trans
 // pixel under each destination pixel's centre.
 void BlitBitmapScaled(Surface& surface, const Bitmap& bitmap, int x1, int y1, int x2, int y2, bool mirrored,
                       bool transparent, const DrawStyle& style);
+// A frame was presented: a scaled draw repeated from the frame before keeps
+// its rendition (the picture scaled to its size), kept until a frame no
+// longer draws it, and later frames copy from it instead of sampling the
+// picture again.
+void ScaledRenditionsFrameDone();
+// The bytes the kept renditions hold, for tests and benchmarks.
+std::size_t ScaledRenditionBytes();
 // The bitmap scaled and turned by angle (radians) about its centre, placed
 // with that centre at (centreX, centreY).
 void BlitBitmapRotated(Surface& surface, const Bitmap& bitmap, double centreX, double centreY, double scale,

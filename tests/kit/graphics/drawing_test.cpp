@@ -1,10 +1,12 @@
 // The drawing rules the game relies on, checked on the back buffer's pixels.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "kit/kit_fixture.h"
 #include "platform/kit.h"
+#include "platform/graphics/raster.h"
 #include "platform/kit_testing.h"
 
 namespace {
@@ -261,6 +263,107 @@ TEST_F(DrawingTest, ClearIsSkippedOnlyUnderAnOpaqueFullScreenPicture) {
   kit::SetBlendMode(0, 0);
   kit::PresentFrame();
   EXPECT_EQ(Pixel(5, 5), 0x7F0080u) << "a translucent picture blends over the clear";
+}
+
+TEST_F(DrawingTest, ScaledDrawsRepeatedFromFrameToFrameLookTheSameFromTheirRendition) {
+  // A scaled draw repeated from the frame before is drawn from the picture
+  // scaled once and kept: every way of drawing must give the pixels the
+  // first frame, sampled from the picture itself, gave.
+  auto pattern = [](int width, int height, auto pixelAt) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) pixels.push_back(pixelAt(x, y));
+    }
+    return pixels;
+  };
+  auto colourAt = [](int x, int y) { return 0xFF000000u | (x * 37u % 256) << 16 | (y * 53u % 256) << 8 | ((x ^ y) * 11u % 256); };
+  WritePng("photo.png", 37, 23, pattern(37, 23, colourAt));
+  WritePng("keyed.png", 40, 30, pattern(40, 30, [&](int x, int y) {
+             return x < 5 || y > 26 || (x + y) % 7 == 0 ? kOpaqueGreen : (x * y) % 11 == 0 ? 0u : colourAt(x, y);
+           }));
+  WritePng("partial.png", 20, 20, pattern(20, 20, [&](int x, int y) {
+             return (colourAt(x, y) & 0x00FFFFFFu) | static_cast<std::uint32_t>((x * 13 + y * 7) % 256) << 24;
+           }));
+  // Partly transparent only where halving it samples nothing.
+  WritePng("halved.png", 4, 4, pattern(4, 4, [&](int x, int y) {
+             return x % 2 == 0 || y % 2 == 0 ? 0x80102030u : (x == 1 && y == 1 ? 0u : colourAt(x, y));
+           }));
+  WritePng("paletted.png", 16, 12,
+           pattern(16, 12, [](int x, int y) { return (x + y) % 5 == 0 ? kOpaqueGreen : (x % 3 == 0 ? kOpaqueRed : kOpaqueBlue); }),
+           true);
+  const int photo = kit::LoadImage("photo.png", 0);
+  const int keyed = kit::LoadImage("keyed.png", 0);
+  const int partial = kit::LoadImage("partial.png", 0);
+  const int paletted = kit::LoadImage("paletted.png", 0);
+  const int halved = kit::LoadImage("halved.png", 0);
+  ASSERT_GT(halved, 0);
+  ASSERT_GT(photo, 0);
+  ASSERT_GT(keyed, 0);
+  ASSERT_GT(partial, 0);
+  ASSERT_GT(paletted, 0);
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+  } cases[] = {
+      {"opaque, enlarged", [&] { kit::DrawImageStretched(10, 10, 200, 90, photo, 1); }},
+      {"opaque, shrunk and translucent",
+       [&] {
+         kit::SetBlendMode(1, 100);
+         kit::DrawImageStretched(10, 10, 30, 15, photo, 1);
+         kit::SetBlendMode(0, 0);
+       }},
+      {"keyed, enlarged six times", [&] { kit::DrawImageStretched(5, 5, 245, 185, keyed, 1); }},
+      {"keyed, drawn without its key", [&] { kit::DrawImageStretched(5, 5, 245, 185, keyed, 0); }},
+      {"keyed, translucent and darkened",
+       [&] {
+         kit::SetBlendMode(1, 150);
+         kit::SetDrawBrightness(200, 100, 50);
+         kit::DrawImageStretched(5, 5, 125, 95, keyed, 1);
+         kit::SetDrawBrightness(255, 255, 255);
+         kit::SetBlendMode(0, 0);
+       }},
+      {"keyed, mirrored at three quarters", [&] { kit::DrawImageRotated(100, 100, 0.75, 0.0, keyed, 1, 1); }},
+      {"keyed, reaching past the left and top", [&] { kit::DrawImageStretched(-40, -30, 600, 450, keyed, 1); }},
+      {"keyed, reaching past the right and bottom", [&] { kit::DrawImageStretched(100, 100, 700, 520, keyed, 1); }},
+      {"partly transparent, enlarged and translucent",
+       [&] {
+         kit::SetBlendMode(1, 200);
+         kit::DrawImageStretched(0, 0, 77, 91, partial, 1);
+         kit::SetBlendMode(0, 0);
+       }},
+      {"partly transparent, halved to its opaque and clear pixels, translucent",
+       [&] {
+         kit::SetBlendMode(1, 200);
+         kit::DrawImageStretched(20, 20, 22, 22, halved, 1);
+         kit::SetBlendMode(0, 0);
+       }},
+      {"paletted, enlarged and tinted",
+       [&] {
+         kit::SetDrawBrightness(255, 128, 0);
+         kit::DrawImageStretched(50, 20, 146, 92, paletted, 1);
+         kit::SetDrawBrightness(255, 255, 255);
+       }},
+      {"paletted, mirrored at twice its size", [&] { kit::DrawImageRotated(300, 200, 2.0, 0.0, paletted, 1, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<std::uint32_t>> frames;
+    for (int frame = 0; frame < 3; ++frame) {
+      kit::SetClearColour(40, 80, 120);
+      kit::ClearScreen();
+      // A pixel that changes makes every frame one to draw.
+      kit::DrawRect(0, 0, 1, 1, kit::MakeColour(frame, 0, 0), 1);
+      c.draw();
+      kit::PresentFrame();
+      const std::uint32_t* pixels = kit::testing::BackBufferPixels();
+      frames.emplace_back(pixels + 1, pixels + 640 * 480);
+      if (frame > 0) {
+        EXPECT_GT(kit::detail::ScaledRenditionBytes(), 0u) << "frame " << frame << " kept nothing";
+      }
+    }
+    EXPECT_TRUE(frames[1] == frames[0]) << "the first frame from the rendition differs";
+    EXPECT_TRUE(frames[2] == frames[0]) << "the second frame from the rendition differs";
+  }
 }
 
 }  // namespace
