@@ -33,6 +33,15 @@ void DigestOf(const SHA_CTX& state, std::uint8_t* out) {
   PutBigEndian(out + 16, state.h4);
 }
 
+// Sets a state's chaining words to another's.
+void StartFrom(SHA_CTX& state, const SHA_CTX& from) {
+  state.h0 = from.h0;
+  state.h1 = from.h1;
+  state.h2 = from.h2;
+  state.h3 = from.h3;
+  state.h4 = from.h4;
+}
+
 // A block holding a 20-byte message that follows one block of key (an
 // HMAC's inner or outer hash of a digest) with SHA-1's padding: the 0x80
 // byte and the length of 84 bytes in bits.
@@ -102,15 +111,18 @@ void Pbkdf2HmacSha1(const HmacSha1Key& password, const std::uint8_t* salt, std::
       std::memcpy(sum[chain], last[chain], kSha1Bytes);
       PadDigestBlock(last[chain]);
     }
+    // A block's compression reads and writes only the five chaining words,
+    // so a round starts from the key's states by setting those.
+    SHA_CTX state[kChains];
+    for (std::size_t chain = 0; chain < chains; ++chain) state[chain] = password.inner_;
     for (int round = 1; round < rounds; ++round) {
-      SHA_CTX state[kChains];
       for (std::size_t chain = 0; chain < chains; ++chain) {
-        state[chain] = password.inner_;
+        StartFrom(state[chain], password.inner_);
         SHA1_Transform(&state[chain], last[chain]);
       }
       for (std::size_t chain = 0; chain < chains; ++chain) {
         DigestOf(state[chain], last[chain]);
-        state[chain] = password.outer_;
+        StartFrom(state[chain], password.outer_);
         SHA1_Transform(&state[chain], last[chain]);
       }
       for (std::size_t chain = 0; chain < chains; ++chain) {

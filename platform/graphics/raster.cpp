@@ -2,6 +2,10 @@
 
 #include "platform/graphics/blend_kernels.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -309,9 +313,80 @@ std::size_t Bitmap::Bytes() const {
          runs.capacity() * sizeof(Run) + rowRuns.capacity() * sizeof(std::uint32_t);
 }
 
+namespace {
+
+// The first x, from <= x < end, where row[x] == value is `equal`; end when
+// there is none. Sixteen bytes a step where SSE2 is there.
+int FindIndex(const std::uint8_t* row, int from, int end, std::uint8_t value, bool equal) {
+  int x = from;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
+  const int flip = equal ? 0 : 0xFFFF;
+  for (; x + 16 <= end; x += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)) ^ flip;
+    if (found != 0) return x + __builtin_ctz(static_cast<unsigned>(found));
+  }
+#endif
+  while (x < end && (row[x] == value) != equal) ++x;
+  return x;
+}
+
+}  // namespace
+
+// Pixel art with one transparent colour and no partly transparent one (the
+// usual case): its runs are the stretches without that index, found sixteen
+// indices a step, and whether it is keyed at all follows from them. False
+// when the palette is of another kind.
+bool Bitmap::AnalyseSimplePalette() {
+  int transparentIndex = -1;
+  for (std::size_t i = 0; i < palette.size() && i < 256; ++i) {
+    const std::uint32_t a = palette[i] >> 24;
+    if (a != 0 && a != 255) return false;
+    if (a == 0) {
+      if (transparentIndex >= 0) return false;
+      transparentIndex = static_cast<int>(i);
+    }
+  }
+  runs.clear();
+  rowRuns.clear();
+  alphaKind = AlphaKind::Opaque;
+  if (transparentIndex < 0) {
+    runs.shrink_to_fit();
+    rowRuns.shrink_to_fit();
+    return true;
+  }
+  const auto key = static_cast<std::uint8_t>(transparentIndex);
+  rowRuns.reserve(static_cast<std::size_t>(height) + 1);
+  std::size_t opaquePixels = 0;
+  for (int y = 0; y < height; ++y) {
+    rowRuns.push_back(static_cast<std::uint32_t>(runs.size()));
+    const std::uint8_t* row = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    int x = 0;
+    while (x < width) {
+      const int start = FindIndex(row, x, width, key, false);
+      x = FindIndex(row, start, width, key, true);
+      if (x > start) {
+        runs.push_back({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(x)});
+        opaquePixels += static_cast<std::size_t>(x - start);
+      }
+    }
+  }
+  rowRuns.push_back(static_cast<std::uint32_t>(runs.size()));
+  if (opaquePixels == static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    runs = {};
+    rowRuns = {};
+    return true;
+  }
+  alphaKind = AlphaKind::Keyed;
+  runs.shrink_to_fit();
+  return true;
+}
+
 void Bitmap::Analyse() {
   static std::atomic<std::uint64_t> lastSerial{0};
   serial = ++lastSerial;
+  if (Paletted() && AnalyseSimplePalette()) return;
   bool anyTransparent = false;
   bool anyPartial = false;
   auto classify = [&](std::uint32_t p) {
@@ -323,12 +398,17 @@ void Bitmap::Analyse() {
     }
   };
   if (Paletted()) {
-    // Only the colours the picture uses count.
-    bool used[256] = {};
-    for (std::uint8_t index : indices) used[index] = true;
-    for (std::size_t i = 0; i < palette.size(); ++i) {
-      if (used[i]) classify(palette[i]);
+    // Only the colours the picture uses count: each index's kind of alpha
+    // (1 transparent, 2 partial), gathered over the picture.
+    std::uint8_t kindOf[256] = {};
+    for (std::size_t i = 0; i < palette.size() && i < 256; ++i) {
+      const std::uint32_t a = palette[i] >> 24;
+      kindOf[i] = a == 0 ? 1 : a != 255 ? 2 : 0;
     }
+    std::uint8_t kinds = 0;
+    for (std::uint8_t index : indices) kinds |= kindOf[index];
+    anyTransparent = (kinds & 1) != 0;
+    anyPartial = (kinds & 2) != 0;
   } else {
     for (std::uint32_t p : pixels) {
       classify(p);
@@ -344,14 +424,26 @@ void Bitmap::Analyse() {
     return;
   }
   rowRuns.reserve(static_cast<std::size_t>(height) + 1);
-  for (int y = 0; y < height; ++y) {
-    rowRuns.push_back(static_cast<std::uint32_t>(runs.size()));
+  // The rows are scanned in their own form: a paletted row by whether each
+  // index names an opaque colour.
+  bool opaqueIndex[256] = {};
+  for (std::size_t i = 0; i < palette.size() && i < 256; ++i) opaqueIndex[i] = (palette[i] >> 24) != 0;
+  auto addRuns = [this](const auto* row, auto opaque) {
     int x = 0;
     while (x < width) {
-      while (x < width && (At(x, y) >> 24) == 0) ++x;
+      while (x < width && !opaque(row[x])) ++x;
       const int start = x;
-      while (x < width && (At(x, y) >> 24) != 0) ++x;
+      while (x < width && opaque(row[x])) ++x;
       if (x > start) runs.push_back({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(x)});
+    }
+  };
+  for (int y = 0; y < height; ++y) {
+    rowRuns.push_back(static_cast<std::uint32_t>(runs.size()));
+    const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    if (Paletted()) {
+      addRuns(indices.data() + rowStart, [&opaqueIndex](std::uint8_t index) { return opaqueIndex[index]; });
+    } else {
+      addRuns(pixels.data() + rowStart, [](std::uint32_t pixel) { return (pixel >> 24) != 0; });
     }
   }
   rowRuns.push_back(static_cast<std::uint32_t>(runs.size()));

@@ -52,6 +52,9 @@ struct Bitmap {
   // Classifies the alpha values of the pixels in use and builds the runs;
   // call after the pixels are final.
   void Analyse();
+
+ private:
+  bool AnalyseSimplePalette();
 };
 
 // The back buffer: 0x00RRGGBB, row after row.
