@@ -3,6 +3,9 @@
 #if defined(VELMARIA_BLEND_SSE2)
 #include <emmintrin.h>
 #endif
+#if defined(VELMARIA_BLEND_AVX2)
+#include <immintrin.h>
+#endif
 
 namespace kit::detail::blend {
 namespace {
@@ -166,6 +169,63 @@ void KeyedSse2(std::uint32_t* dst, const std::uint32_t* chosen, const std::uint3
     _mm_storeu_si128(target, _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, c)));
   }
   if (i < count) KeyedPortable(dst + i, chosen + i, key + i, count - i);
+}
+#endif
+
+// --- AVX2: eight pixels at a time, the same arithmetic ---------------------------
+
+#if defined(VELMARIA_BLEND_AVX2)
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+namespace {
+
+__attribute__((target("avx2"))) inline __m256i Div255x16Avx2(__m256i x) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+}  // namespace
+
+// The unpacking and packing work within each 128-bit half, so the pixels
+// keep their places.
+__attribute__((target("avx2"))) void ConstAvx2(std::uint32_t* out, const std::uint32_t* dst,
+                                               const std::uint32_t* src, int count, std::uint32_t alpha) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha));
+  const __m256i inverse = _mm256_set1_epi16(static_cast<short>(255 - alpha));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), a),
+                                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inverse));
+    const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), a),
+                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inverse));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        _mm256_packus_epi16(Div255x16Avx2(low), Div255x16Avx2(high)));
+  }
+  if (i < count) ConstSse2(out + i, dst + i, src + i, count - i, alpha);
+}
+
+__attribute__((target("avx2"))) void ConstColourAvx2(std::uint32_t* dst, int count, std::uint32_t colour,
+                                                     std::uint32_t alpha) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i colours = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour)), zero);
+  const __m256i fixed = _mm256_add_epi16(_mm256_mullo_epi16(colours, _mm256_set1_epi16(static_cast<short>(alpha))),
+                                         _mm256_set1_epi16(128));
+  const __m256i inverse = _mm256_set1_epi16(static_cast<short>(255 - alpha));
+  const __m256i scale = _mm256_set1_epi16(257);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i* target = reinterpret_cast<__m256i*>(dst + i);
+    const __m256i d = _mm256_loadu_si256(target);
+    const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inverse), fixed);
+    const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inverse), fixed);
+    _mm256_storeu_si256(target, _mm256_packus_epi16(_mm256_mulhi_epu16(low, scale), _mm256_mulhi_epu16(high, scale)));
+  }
+  if (i < count) ConstColourSse2(dst + i, count - i, colour, alpha);
 }
 #endif
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -89,6 +90,14 @@ TEST(BlendKernelsTest, ConstantBlendsAgreeOnEveryByteAndAlpha) {
     blend::ConstPortable(portable.data(), dst.data(), src.data(), 65536, alpha);
     blend::ConstSse2(vector.data(), dst.data(), src.data(), 65536, alpha);
     ASSERT_EQ(vector, portable) << "constant blend, alpha " << alpha;
+#if defined(VELMARIA_BLEND_AVX2)
+    if (blend::HasAvx2()) {
+      // Also from an odd start and to an odd end, for the steps' tails.
+      std::vector<std::uint32_t> wide(65536);
+      blend::ConstAvx2(wide.data() + 3, dst.data() + 3, src.data() + 3, 65536 - 3 - 6, alpha);
+      ASSERT_TRUE(std::equal(wide.begin() + 3, wide.end() - 6, portable.begin() + 3)) << "AVX2, alpha " << alpha;
+    }
+#endif
   }
   // A fill: one colour over every target byte.
   for (std::uint32_t alpha = 0; alpha <= 255; ++alpha) {
@@ -99,6 +108,14 @@ TEST(BlendKernelsTest, ConstantBlendsAgreeOnEveryByteAndAlpha) {
       blend::ConstColourPortable(portable.data(), 256, colour, alpha);
       blend::ConstColourSse2(vector.data(), 256, colour, alpha);
       ASSERT_EQ(vector, portable) << "translucent fill, alpha " << alpha << ", colour " << colour;
+#if defined(VELMARIA_BLEND_AVX2)
+      if (blend::HasAvx2()) {
+        vector.assign(dst.begin(), dst.begin() + 256);
+        blend::ConstColourAvx2(vector.data() + 1, 254, colour, alpha);
+        ASSERT_TRUE(std::equal(vector.begin() + 1, vector.end() - 1, portable.begin() + 1))
+            << "AVX2 fill, alpha " << alpha << ", colour " << colour;
+      }
+#endif
     }
   }
 }
