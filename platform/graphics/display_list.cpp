@@ -24,6 +24,33 @@ bool CoversSurface(const DrawOp& op, const Surface& surface) {
   }
 }
 
+// The rectangle a picture drawn by the operation covers, when it is drawn
+// unmirrored at full alpha and untinted from its own bitmap, so a clear
+// before it need clear only what the picture leaves showing.
+bool PictureOver(const DrawOp& op, int& x1, int& y1, int& x2, int& y2) {
+  const bool opaque = op.blendMode == 0 || op.blendAlpha >= 255;
+  const bool untinted = op.brightnessR == 255 && op.brightnessG == 255 && op.brightnessB == 255;
+  if (!opaque || !untinted || op.bitmap == nullptr || op.mirrored) return false;
+  switch (op.kind) {
+    case testing::DrawKind::Image:
+      // At natural size (coordinates far off are cut short: those clear all).
+      if (op.x2 - op.x1 != op.bitmap->width || op.y2 - op.y1 != op.bitmap->height) return false;
+      break;
+    case testing::DrawKind::ImageStretched:
+      break;
+    case testing::DrawKind::ImageRotated:
+      if (op.angle != 0.0) return false;
+      break;
+    default:
+      return false;
+  }
+  x1 = op.x1;
+  y1 = op.y1;
+  x2 = op.x2;
+  y2 = op.y2;
+  return true;
+}
+
 }  // namespace
 
 DisplayList& Frame() {
@@ -70,9 +97,14 @@ void DisplayList::Flush() {
   if (drawnCount_ < ops_.size()) presentedWholeFrame_ = false;
   for (; drawnCount_ < ops_.size(); ++drawnCount_) {
     const DrawOp& op = ops_[drawnCount_];
-    if (op.kind == testing::DrawKind::Clear && drawnCount_ + 1 < ops_.size() &&
-        CoversSurface(ops_[drawnCount_ + 1], surface_)) {
-      continue;
+    if (op.kind == testing::DrawKind::Clear && drawnCount_ + 1 < ops_.size()) {
+      const DrawOp& next = ops_[drawnCount_ + 1];
+      if (CoversSurface(next, surface_)) continue;
+      int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      if (PictureOver(next, x1, y1, x2, y2)) {
+        FillSurfaceAround(surface_, op.colour, *next.bitmap, x1, y1, x2, y2, next.transparent);
+        continue;
+      }
     }
     Execute(op);
   }

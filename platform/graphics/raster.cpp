@@ -454,6 +454,53 @@ void FillSurface(Surface& surface, std::uint32_t colour) {
   std::fill(surface.pixels, surface.pixels + static_cast<std::size_t>(surface.width) * surface.height, colour);
 }
 
+void FillSurfaceAround(Surface& surface, std::uint32_t colour, const Bitmap& bitmap, int x1, int y1, int x2, int y2,
+                       bool transparent) {
+  const int width = x2 - x1;
+  const int height = y2 - y1;
+  const bool wholeRect = !transparent || bitmap.alphaKind == Bitmap::AlphaKind::Opaque;
+  const bool byRuns = transparent && bitmap.alphaKind == Bitmap::AlphaKind::Keyed && !bitmap.runs.empty();
+  if (width <= 0 || height <= 0 || bitmap.width <= 0 || bitmap.height <= 0 || (!wholeRect && !byRuns)) {
+    FillSurface(surface, colour);
+    return;
+  }
+  const int xa = std::clamp(x1, 0, surface.width);
+  const int xb = std::clamp(x2, xa, surface.width);
+  const int ya = std::clamp(y1, 0, surface.height);
+  const int yb = std::clamp(y2, ya, surface.height);
+  // The source column under every destination column, as the draw takes it.
+  std::vector<int>& columns = Rows().columnMap;
+  columns.resize(static_cast<std::size_t>(xb - xa));
+  for (int x = xa; x < xb; ++x) {
+    columns[static_cast<std::size_t>(x - xa)] =
+        static_cast<int>(((2LL * (x - x1) + 1) * bitmap.width) / (2LL * width));
+  }
+  for (int y = 0; y < surface.height; ++y) {
+    std::uint32_t* row = surface.pixels + static_cast<std::size_t>(y) * surface.width;
+    if (y < ya || y >= yb || xa == xb) {
+      std::fill(row, row + surface.width, colour);
+      continue;
+    }
+    std::fill(row, row + xa, colour);
+    std::fill(row + xb, row + surface.width, colour);
+    if (wholeRect) continue;
+    // Between the destination spans of the row's opaque runs.
+    const int sy = static_cast<int>(((2LL * (y - y1) + 1) * bitmap.height) / (2LL * height));
+    int cleared = 0;  // columns before this are done
+    const int count = xb - xa;
+    for (std::uint32_t r = bitmap.rowRuns[sy]; r < bitmap.rowRuns[sy + 1]; ++r) {
+      const int first = static_cast<int>(
+          std::lower_bound(columns.begin(), columns.end(), bitmap.runs[r].start) - columns.begin());
+      const int last = static_cast<int>(
+          std::lower_bound(columns.begin() + first, columns.end(), bitmap.runs[r].end) - columns.begin());
+      if (first >= last) continue;
+      if (first > cleared) std::fill(row + xa + cleared, row + xa + first, colour);
+      cleared = std::max(cleared, last);
+    }
+    if (cleared < count) std::fill(row + xa + cleared, row + xb, colour);
+  }
+}
+
 void FillRect(Surface& surface, int x1, int y1, int x2, int y2, std::uint32_t colour, const DrawStyle& style) {
   x1 = std::max(x1, 0);
   y1 = std::max(y1, 0);

@@ -76,6 +76,11 @@ struct DrawStyle {
 };
 
 void FillSurface(Surface& surface, std::uint32_t colour);
+// FillSurface, leaving out the pixels that the bitmap drawn next over
+// x1 <= x < x2, y1 <= y < y2 (scaled, unmirrored, at full alpha) paints
+// opaquely: a clear under a picture clears only what shows of it.
+void FillSurfaceAround(Surface& surface, std::uint32_t colour, const Bitmap& bitmap, int x1, int y1, int x2, int y2,
+                       bool transparent);
 void FillRect(Surface& surface, int x1, int y1, int x2, int y2, std::uint32_t colour, const DrawStyle& style);
 // The one-pixel border of x1 <= x < x2, y1 <= y < y2.
 void OutlineRect(Surface& surface, int x1, int y1, int x2, int y2, std::uint32_t colour,

@@ -366,6 +366,69 @@ TEST_F(DrawingTest, ScaledDrawsRepeatedFromFrameToFrameLookTheSameFromTheirRendi
   }
 }
 
+TEST_F(DrawingTest, AClearUnderAPictureClearsWhatThePictureLeavesShowing) {
+  // The frame as drawn (the clear skipping what the picture then covers)
+  // against the same frame with a draw of nothing between the two, which
+  // makes the clear clear everything.
+  std::vector<std::uint32_t> keyedPixels;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const bool key = x < 6 || y > 25 || (x * 3 + y) % 9 == 0 || (x > 30 && y < 4);
+      keyedPixels.push_back(key ? kOpaqueGreen : 0xFF000000u | (x * 6u) << 16 | (y * 8u) << 8 | 0x40u);
+    }
+  }
+  WritePng("keyed.png", 40, 30, keyedPixels);
+  std::vector<std::uint32_t> partialPixels(16 * 16, 0x80FF8000u);
+  partialPixels[0] = kOpaqueRed;
+  WritePng("partial.png", 16, 16, partialPixels);
+  const int keyed = kit::LoadImage("keyed.png", 0);
+  const int partial = kit::LoadImage("partial.png", 0);
+  ASSERT_GT(keyed, 0);
+  ASSERT_GT(partial, 0);
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+  } cases[] = {
+      {"at natural size", [&] { kit::DrawImage(100, 50, keyed, 1); }},
+      {"enlarged", [&] { kit::DrawImageStretched(10, 20, 250, 200, keyed, 1); }},
+      {"shrunk", [&] { kit::DrawImageStretched(10, 20, 37, 31, keyed, 1); }},
+      {"at three quarters about a centre", [&] { kit::DrawImageRotated(320, 210, 0.75, 0.0, keyed, 1, 0); }},
+      {"past every edge", [&] { kit::DrawImageStretched(-500, -400, 1100, 900, keyed, 1); }},
+      {"past the left and top", [&] { kit::DrawImageStretched(-50, -70, 300, 200, keyed, 1); }},
+      {"past the right and bottom", [&] { kit::DrawImage(620, 470, keyed, 1); }},
+      {"wholly off the screen", [&] { kit::DrawImageStretched(700, 10, 800, 100, keyed, 1); }},
+      {"without its key", [&] { kit::DrawImageStretched(10, 20, 250, 200, keyed, 0); }},
+      {"mirrored", [&] { kit::DrawImageRotated(200, 200, 2.0, 0.0, keyed, 1, 1); }},
+      {"translucent",
+       [&] {
+         kit::SetBlendMode(1, 128);
+         kit::DrawImageStretched(10, 20, 250, 200, keyed, 1);
+         kit::SetBlendMode(0, 0);
+       }},
+      {"partly transparent", [&] { kit::DrawImageStretched(10, 20, 250, 200, partial, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<std::uint32_t>> frames;
+    for (bool between : {false, true}) {
+      // A frame of noise first, so a pixel left uncleared shows.
+      kit::ClearScreen();
+      for (int i = 0; i < 40; ++i) {
+        kit::DrawRect(i * 16, 0, i * 16 + 9, 480, kit::MakeColour(i * 6, 255 - i * 6, 77), 1);
+      }
+      kit::PresentFrame();
+      kit::SetClearColour(30, 60, 90);
+      kit::ClearScreen();
+      if (between) kit::DrawRect(-10, -10, -5, -5, kit::MakeColour(255, 0, 0), 1);
+      c.draw();
+      kit::PresentFrame();
+      const std::uint32_t* pixels = kit::testing::BackBufferPixels();
+      frames.emplace_back(pixels, pixels + 640 * 480);
+    }
+    EXPECT_TRUE(frames[0] == frames[1]);
+  }
+}
+
 }  // namespace
 
 namespace {
