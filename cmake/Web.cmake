@@ -68,10 +68,11 @@ endforeach()
 # platform/web/: CP932 from generated tables instead of iconv, the page's
 # font instead of fontconfig, no data archives (libzip, OpenSSL), frames paced by
 # yielding to the page, no decode thread, no instance lock (each tab is a
-# copy of its own), saves written to the page's storage.
+# copy of its own), saves written to the page's storage, frames put on the
+# canvas by the kit rather than by SDL.
 file(GLOB_RECURSE kit_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
 list(FILTER kit_sources EXCLUDE REGEX
-  "/(archive_[a-z_]+|winzip_aes|cp932|font_lookup|frame_pacing|instance_lock|audio_decode_thread)\\.cpp$")
+  "/(archive_[a-z_]+|winzip_aes|cp932|font_lookup|frame_pacing|instance_lock|audio_decode_thread|window_present)\\.cpp$")
 add_custom_command(
   OUTPUT ${web_generated}/cp932_table.cpp
   COMMAND Python3::Interpreter ${web_tools}/cp932_table.py ${web_generated}/cp932_table.cpp
@@ -105,7 +106,8 @@ set_property(SOURCE ${cp932_sources}/app/frame_loop.cpp APPEND PROPERTY COMPILE_
 # The drawing loops in WebAssembly's SIMD, as the desktop's compiler puts
 # them in SSE2: translucent boxes cost a quarter of what they cost without.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/graphics/raster.cpp
-  ${CMAKE_SOURCE_DIR}/platform/graphics/blend_kernels.cpp PROPERTIES COMPILE_OPTIONS "-O3;-msimd128")
+  ${CMAKE_SOURCE_DIR}/platform/graphics/blend_kernels.cpp ${CMAKE_SOURCE_DIR}/platform/web/window_present_web.cpp
+  PROPERTIES COMPILE_OPTIONS "-O3;-msimd128")
 # WAV comes through SDL's own reader: the page carries no libsndfile.
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/platform/audio/audio_decoder.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   VELMARIA_WAV_THROUGH_SDL)

@@ -17,6 +17,7 @@
 #include "platform/desktop/instance_lock.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/desktop/window_icon.h"
+#include "platform/desktop/window_present.h"
 #include "platform/files/data_file_source.h"
 #include "platform/files/regular_file.h"
 #include "platform/graphics/display_list.h"
@@ -177,7 +178,7 @@ void ShowBackBuffer() {
       SDL_Rect from{0, first, buffer.width, last - first};
       SDL_Rect to{view.x, view.y + first, buffer.width, last - first};
       SDL_BlitSurface(session.backBufferView, &from, windowSurface, &to);
-      SDL_UpdateWindowSurfaceRects(session.window, &to, 1);
+      PutWindowSurface(session.window, &to, 1);
       const std::size_t start = static_cast<std::size_t>(first) * static_cast<std::size_t>(buffer.width);
       std::memcpy(session.shownPixels.data() + start, buffer.pixels + start,
                   static_cast<std::size_t>(last - first) * static_cast<std::size_t>(buffer.width) *
@@ -186,7 +187,7 @@ void ShowBackBuffer() {
     }
   }
   CopyScaled(session.backBufferView, windowSurface);
-  SDL_UpdateWindowSurface(session.window);
+  PutWindowSurface(session.window, nullptr, 0);
   session.exposed = false;
   if (view.scale == 1) {
     session.shownPixels.assign(buffer.pixels, buffer.pixels + bufferPixels);
