@@ -103,11 +103,13 @@ target_include_directories(velmaria BEFORE PRIVATE ${VELMARIA_WEB_PREFIX}/includ
 target_compile_options(velmaria PRIVATE -Wall -Wextra)
 set_property(SOURCE ${cp932_sources}/app/frame_loop.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   VELMARIA_ARCHIVE_KEY="${VELMARIA_ARCHIVE_KEY}")
-# The drawing loops in WebAssembly's SIMD, as the desktop's compiler puts
-# them in SSE2: translucent boxes cost a quarter of what they cost without.
+# The drawing loops in WebAssembly's SIMD: the blends take the same SSE2
+# kernels as on the desktop, which Emscripten carries over to WebAssembly's
+# SIMD operations one for one (the portable byte loop cost a translucent box
+# about three times as much), and the rest is vectorised by the compiler.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/graphics/raster.cpp
   ${CMAKE_SOURCE_DIR}/platform/graphics/blend_kernels.cpp ${CMAKE_SOURCE_DIR}/platform/web/window_present_web.cpp
-  PROPERTIES COMPILE_OPTIONS "-O3;-msimd128")
+  PROPERTIES COMPILE_OPTIONS "-O3;-msimd128;-msse2")
 # WAV comes through SDL's own reader: the page carries no libsndfile.
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/platform/audio/audio_decoder.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   VELMARIA_WAV_THROUGH_SDL)

@@ -175,10 +175,9 @@ void ShowBackBuffer() {
     const auto [first, last] = ChangedRows(session.shownPixels, buffer);
     if (first == last) return;
     if (last - first <= buffer.height / 2) {
-      SDL_Rect from{0, first, buffer.width, last - first};
-      SDL_Rect to{view.x, view.y + first, buffer.width, last - first};
-      SDL_BlitSurface(session.backBufferView, &from, windowSurface, &to);
-      PutWindowSurface(session.window, &to, 1);
+      const SDL_Rect from{0, first, buffer.width, last - first};
+      const SDL_Rect to{view.x, view.y + first, buffer.width, last - first};
+      ShowAtScaleOne(session.window, session.backBufferView, from, to);
       const std::size_t start = static_cast<std::size_t>(first) * static_cast<std::size_t>(buffer.width);
       std::memcpy(session.shownPixels.data() + start, buffer.pixels + start,
                   static_cast<std::size_t>(last - first) * static_cast<std::size_t>(buffer.width) *
@@ -186,8 +185,14 @@ void ShowBackBuffer() {
       return;
     }
   }
-  CopyScaled(session.backBufferView, windowSurface);
-  PutWindowSurface(session.window, nullptr, 0);
+  if (view.scale == 1 && view.width == windowSurface->w && view.height == windowSurface->h) {
+    // The back buffer fills the window: no black margins, no scaling.
+    const SDL_Rect whole{0, 0, buffer.width, buffer.height};
+    ShowAtScaleOne(session.window, session.backBufferView, whole, whole);
+  } else {
+    CopyScaled(session.backBufferView, windowSurface);
+    ShowWindowSurface(session.window);
+  }
   session.exposed = false;
   if (view.scale == 1) {
     session.shownPixels.assign(buffer.pixels, buffer.pixels + bufferPixels);

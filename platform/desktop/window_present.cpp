@@ -2,12 +2,15 @@
 
 namespace kit::detail {
 
-void PutWindowSurface(SDL_Window* window, const SDL_Rect* rects, int count) {
-  if (rects == nullptr) {
-    SDL_UpdateWindowSurface(window);
-  } else {
-    SDL_UpdateWindowSurfaceRects(window, rects, count);
-  }
+void ShowAtScaleOne(SDL_Window* window, SDL_Surface* backBuffer, const SDL_Rect& from, const SDL_Rect& to) {
+  SDL_Surface* windowSurface = SDL_GetWindowSurface(window);
+  if (windowSurface == nullptr) return;
+  SDL_Rect source = from;
+  SDL_Rect target = to;
+  SDL_BlitSurface(backBuffer, &source, windowSurface, &target);
+  SDL_UpdateWindowSurfaceRects(window, &target, 1);
 }
+
+void ShowWindowSurface(SDL_Window* window) { SDL_UpdateWindowSurface(window); }
 
 }  // namespace kit::detail

@@ -1,15 +1,18 @@
-// Putting the window surface's pixels on the screen, once the kit has drawn
-// the frame into it. The desktop hands them to SDL; the page puts them on its
-// canvas itself (platform/web/window_present_web.cpp), which SDL's own way
-// there does with a loop over every pixel in JavaScript.
+// Putting the frame in the window once the kit has drawn it. The desktop
+// hands the pixels to SDL; the page puts them on its canvas itself
+// (platform/web/window_present_web.cpp), as SDL's own way there converts
+// every pixel with a loop in JavaScript.
 #pragma once
 
 #include <SDL.h>
 
 namespace kit::detail {
 
-// Shows the whole window surface (rects == nullptr) or only the given
-// rectangles of it.
-void PutWindowSurface(SDL_Window* window, const SDL_Rect* rects, int count);
+// Copies the rectangle `from` of the back buffer into the window surface at
+// `to` (the same size: scale 1) and shows that rectangle of the window.
+void ShowAtScaleOne(SDL_Window* window, SDL_Surface* backBuffer, const SDL_Rect& from, const SDL_Rect& to);
+
+// Shows the whole window surface, as the kit has filled it.
+void ShowWindowSurface(SDL_Window* window);
 
 }  // namespace kit::detail

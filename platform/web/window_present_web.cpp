@@ -1,14 +1,14 @@
-// The page's way of putting the window surface on its canvas. SDL keeps the
-// window surface with its bytes already in the canvas's order (red, green,
-// blue, then an unused byte); SDL's own update copies all of it into an
-// ImageData and fills in the alpha byte with a loop in JavaScript, every
-// frame, whatever changed, and then yields to the page once more. Here the
-// alpha byte of the rows to show is set in WebAssembly, an ImageData lies
-// over the surface's bytes in the module's memory (no copy), and the canvas
-// takes only the rectangles that changed.
+// The page's way of putting the frame on its canvas. SDL's window surface
+// here holds its bytes in the canvas's order (red, green, blue, then an
+// unused byte), and SDL's own update copies all of it into an ImageData and
+// fills in the alpha byte with a loop in JavaScript, every frame whatever
+// changed, then yields to the page once more. Here the back buffer's rows go
+// into the window surface in WebAssembly with their alpha byte set, an
+// ImageData lies over the surface's bytes in the module's memory (no copy),
+// and the canvas takes only the rectangle that changed.
 #include <emscripten.h>
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/desktop/window_present.h"
@@ -27,46 +27,65 @@ EM_JS(void, PutOnCanvas, (const void* pixels, int width, int height, int x, int 
   var image = shown.image;
   if (!image || image.data.buffer !== HEAPU8.buffer || shown.pixels !== pixels || image.width !== width ||
       image.height !== height) {
-    image = shown.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+    image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+    shown.image = image;
     shown.pixels = pixels;
   }
   shown.context.putImageData(image, 0, 0, x, y, w, h);
 });
 
-void PutRect(SDL_Surface* surface, SDL_Rect rect) {
-  const int left = std::max(rect.x, 0);
-  const int top = std::max(rect.y, 0);
-  const int right = std::min(rect.x + rect.w, surface->w);
-  const int bottom = std::min(rect.y + rect.h, surface->h);
-  if (left >= right || top >= bottom) return;
-  for (int y = top; y < bottom; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                 static_cast<std::ptrdiff_t>(y) * surface->pitch);
-    for (int x = left; x < right; ++x) row[x] |= 0xFF000000u;  // opaque
-  }
-  PutOnCanvas(surface->pixels, surface->w, surface->h, left, top, right - left, bottom - top);
+// The window surface the canvas can take as it is: red, green, blue, alpha
+// bytes, rows without gaps.
+bool CanvasOrder(const SDL_Surface* surface) {
+  return surface->format->format == SDL_PIXELFORMAT_XBGR8888 && surface->pitch == surface->w * 4;
+}
+
+std::uint32_t* Row(SDL_Surface* surface, int y) {
+  return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * surface->pitch);
 }
 
 }  // namespace
 
-void PutWindowSurface(SDL_Window* window, const SDL_Rect* rects, int count) {
+void ShowAtScaleOne(SDL_Window* window, SDL_Surface* backBuffer, const SDL_Rect& from, const SDL_Rect& to) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return;
-  // The canvas's own byte order, rows without gaps: anything else goes
-  // SDL's way.
-  if (surface->format->format != SDL_PIXELFORMAT_XBGR8888 || surface->pitch != surface->w * 4) {
-    if (rects == nullptr) {
-      SDL_UpdateWindowSurface(window);
-    } else {
-      SDL_UpdateWindowSurfaceRects(window, rects, count);
+  const bool bufferFits = backBuffer->format->format == SDL_PIXELFORMAT_RGB888 && from.w == to.w &&
+                          from.h == to.h && from.x >= 0 && from.y >= 0 && from.x + from.w <= backBuffer->w &&
+                          from.y + from.h <= backBuffer->h && to.x >= 0 && to.y >= 0 &&
+                          to.x + to.w <= surface->w && to.y + to.h <= surface->h;
+  if (!bufferFits || !CanvasOrder(surface)) {
+    SDL_Rect source = from;
+    SDL_Rect target = to;
+    SDL_BlitSurface(backBuffer, &source, surface, &target);
+    SDL_UpdateWindowSurfaceRects(window, &target, 1);
+    return;
+  }
+  if (from.w <= 0 || from.h <= 0) return;
+  for (int row = 0; row < from.h; ++row) {
+    const std::uint32_t* in = Row(backBuffer, from.y + row) + from.x;
+    std::uint32_t* out = Row(surface, to.y + row) + to.x;
+    // 0x..RRGGBB in, 0xFFBBGGRR out: the bytes red, green, blue, opaque.
+    for (int x = 0; x < from.w; ++x) {
+      const std::uint32_t p = in[x];
+      out[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
     }
+  }
+  PutOnCanvas(surface->pixels, surface->w, surface->h, to.x, to.y, to.w, to.h);
+}
+
+void ShowWindowSurface(SDL_Window* window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) return;
+  if (!CanvasOrder(surface)) {
+    SDL_UpdateWindowSurface(window);
     return;
   }
-  if (rects == nullptr) {
-    PutRect(surface, SDL_Rect{0, 0, surface->w, surface->h});
-    return;
+  for (int y = 0; y < surface->h; ++y) {
+    std::uint32_t* row = Row(surface, y);
+    for (int x = 0; x < surface->w; ++x) row[x] |= 0xFF000000u;  // opaque
   }
-  for (int i = 0; i < count; ++i) PutRect(surface, rects[i]);
+  PutOnCanvas(surface->pixels, surface->w, surface->h, 0, 0, surface->w, surface->h);
 }
 
 }  // namespace kit::detail
