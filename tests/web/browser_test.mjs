@@ -1,6 +1,7 @@
 // The web build played in Debian's headless Chromium, as a player would:
 // the title is drawn, Z reaches the home menu, Down Down Down Z saves into
-// the browser's storage, a reload finds the save, a battle in the first
+// the browser's storage (the game holding still until the storage has it),
+// a reload finds the save, a battle in the first
 // dungeon is won with the basic attack alone, the sound starts with the
 // first key, and the console holds no error.
 //
@@ -11,7 +12,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   atHome, frames, homeCursor, litShare, openTab, reachHome, saveFile, screenPixels, servePage, sleep,
-  sortieToTheFirstDungeon, startBrowser, tap, waitForFrames, waitForStorageWrites,
+  slowStorageWrites, sortieToTheFirstDungeon, startBrowser, tap, waitForFrames, waitForStorageWrites,
 } from './page_driver.mjs';
 
 const [pageFolder, shotFolder] = process.argv.slice(2);
@@ -97,18 +98,31 @@ try {
   await shoot(page, 'home');
   const cursorAtStart = await homeCursor(page);
   check('the home cursor starts on 編成', cursorAtStart === 0, `row ${cursorAtStart}`);
+  // The storage takes its time with this save: the game holds still until
+  // the save is in it (no frames run), as it must before the save counts.
+  await slowStorageWrites(page, 1500);
   for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'z']) {
     await tap(page, key);
     await sleep(250);
   }
-  await waitForStorageWrites(page, 1);
+  const asked = await page.waitForFunction(() => Module.velmariaSaves.requested >= 1, { timeout: 5000, polling: 20 })
+    .then(() => true, () => false);
+  const heldFrom = await frames(page);
+  await sleep(800);
+  const heldTo = await frames(page);
+  const stillWriting = await page.evaluate(() => Module.velmariaSaves.finished < 1);
+  const wrote = await waitForStorageWrites(page, 1);
   const first = await saveFile(page);
   check('Down Down Down Z saves', first !== null, first === null ? 'no save.dat' : `gold ${parseSave(first).gold}`);
 
   // --- A reload finds the save; a battle in the first dungeon -----------------------
   await page.reload({ waitUntil: 'load', timeout: 60000 });
   await waitForFrames(page, 1, 60000);
-  check('a reload finds the save in the browser storage', (await saveFile(page)) === first);
+  const reloaded = await saveFile(page);
+  check('a reload finds the save in the browser storage', reloaded === first,
+        reloaded === null ? `no save.dat${wrote ? '' : '; the game never wrote the storage'}` : '');
+  check('the game holds until the save is in the browser storage', asked && stillWriting && heldTo === heldFrom,
+        asked ? `${heldTo - heldFrom} frames ran while the storage was written` : 'the storage was never written');
   await sortieToTheFirstDungeon(page);
   const battleStart = await frames(page);
   // The wave's banner, then the first member's commands.

@@ -168,10 +168,26 @@ export async function saveFile(page, name = 'save.dat') {
 }
 
 // Waits until `count` writes of the save folder reached the browser's
-// storage; throws when one failed.
+// storage; throws when one failed. Returns false when fewer were asked for
+// within the time: a kit that never writes the storage is then caught by the
+// reload that follows, which finds no save.
 export async function waitForStorageWrites(page, count, timeoutMs = 20000) {
-  await page.waitForFunction((n) => Module.velmariaSaves && Module.velmariaSaves.finished >= n,
-                             { timeout: timeoutMs, polling: 50 }, count);
+  const reached = await page.waitForFunction(
+    (n) => Module.velmariaSaves && Module.velmariaSaves.finished >= n, { timeout: timeoutMs, polling: 50 }, count)
+    .then(() => true, () => false);
   const failed = await page.evaluate(() => Object.keys(Module.velmariaSaves.failed).length);
   if (failed > 0) throw new Error('a save was not written to the browser storage');
+  return reached;
+}
+
+// Holds the page's next writes to its storage back for `ms`, as a slow disk
+// would: the game must wait for them before its save counts as made.
+export async function slowStorageWrites(page, ms) {
+  await page.evaluate((delay) => {
+    const sync = FS.syncfs;
+    FS.syncfs = function (populate, callback) {
+      if (populate) return sync.call(FS, populate, callback);
+      setTimeout(() => sync.call(FS, populate, callback), delay);
+    };
+  }, ms);
 }
