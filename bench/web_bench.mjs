@@ -4,6 +4,18 @@
 // browser against the desktop build playing the same battle headless.
 // Prints figures only; no goal is asserted here.
 //
+// What each frame figure holds:
+// - the page's main-thread task time: every task of the page's main thread
+//   (the game's frames, the sound device's callbacks, key events, and this
+//   script's own queries of the page), per game frame;
+// - the game's own work in the page: from the game's resumption to its next
+//   wait (its logic, drawing into the back buffer, putting the frame on the
+//   canvas, decoding sound ahead), and that without the last two;
+// - the desktop headless runner: its process's CPU per frame, the game's
+//   logic and drawing into the back buffer only: it has no window (nothing is
+//   put on a screen), no sound device (no sound is decoded or mixed), and no
+//   pacing (it runs frames back to back).
+//
 //   node bench/web_bench.mjs PAGE-FOLDER DESKTOP-BUILD
 //
 // Needs VELMARIA_NODE_MODULES (puppeteer-core); scripts/web-bench.sh runs it.
@@ -61,6 +73,8 @@ try {
   const { browser, close } = await startBrowser();
   let webFrameMs = 0;
   let webWorkMs = 0;
+  let webPresentMs = 0;
+  let webSoundMs = 0;
   try {
     const { page } = await openTab(browser);
     await page.goto(server.url, { waitUntil: 'load', timeout: 60000 });
@@ -80,8 +94,13 @@ try {
     }
     const frameCount = (await frames(page)) - firstFrame;
     webFrameMs = ((await taskTime()) - firstTask) * 1000 / frameCount;
-    const work = await page.evaluate((count) => Module.velmariaFrameWork.slice(-count), frameCount);
-    webWorkMs = work.reduce((a, b) => a + b, 0) / work.length;
+    const { work, parts } = await page.evaluate((count) => ({
+      work: Module.velmariaFrameWork.slice(-count), parts: Module.velmariaFrameParts.slice(-count),
+    }), frameCount);
+    const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
+    webWorkMs = mean(work);
+    webPresentMs = mean(parts.map((part) => part.present));
+    webSoundMs = mean(parts.map((part) => part.sound));
     console.log(`browser battle frames:         ${frameCount} in 6 s`);
   } finally {
     await close();
@@ -114,11 +133,16 @@ try {
   } finally {
     rmSync(work, { recursive: true, force: true });
   }
-  console.log(`busy frame, browser:           ${webFrameMs.toFixed(2)} ms main-thread task time ` +
-              `(${webWorkMs.toFixed(2)} ms the game's own work)`);
-  console.log(`busy frame, desktop headless:  ${nativeMs.toFixed(2)} ms CPU`);
-  console.log(`browser / desktop:             ${(webWorkMs / nativeMs).toFixed(1)} (game's work; goal 2)` +
-              `, ${(webFrameMs / nativeMs).toFixed(1)} (all page tasks)`);
+  const drawingMs = webWorkMs - webPresentMs - webSoundMs;
+  console.log(`busy frame, browser:           ${webFrameMs.toFixed(2)} ms main-thread task time (all the page's tasks)`);
+  console.log(`  the game's own work:         ${webWorkMs.toFixed(2)} ms (resumption to next wait), of which ` +
+              `${webPresentMs.toFixed(2)} ms putting the frame on the canvas, ${webSoundMs.toFixed(2)} ms decoding sound`);
+  console.log(`  logic and drawing only:      ${drawingMs.toFixed(2)} ms (what the desktop figure covers)`);
+  console.log(`busy frame, desktop headless:  ${nativeMs.toFixed(2)} ms CPU (logic and drawing only: ` +
+              'no window, no sound, no pacing)');
+  console.log(`browser / desktop:             ${(webWorkMs / nativeMs).toFixed(1)} (game's work; goal 2), ` +
+              `${(drawingMs / nativeMs).toFixed(1)} (logic and drawing alike), ` +
+              `${(webFrameMs / nativeMs).toFixed(1)} (all page tasks)`);
 } finally {
   server.stop();
 }

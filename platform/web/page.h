@@ -8,4 +8,8 @@ namespace kit::detail {
 // more than a frame's worth).
 void DecodeAheadOnPageThread();
 
+// The time spent putting frames on the canvas since the last call, in ms
+// (the web benchmark reads it apart from the rest of a frame's work).
+double TakePresentMilliseconds();
+
 }  // namespace kit::detail

@@ -1,6 +1,10 @@
 // The save folder written to the page's persistent storage (IndexedDB,
 // through Emscripten's IDBFS). The game waits here, the page running on,
 // until the write is done; pre.js queues the writes one after another.
+// Emscripten's own fsync of a file there writes the whole folder to the
+// storage as well (and waits, under Asyncify), so a save reaches the storage
+// even without this step; this write is the one the kit counts on, and the
+// browser test's slow storage shows the game holding for it.
 #include <emscripten.h>
 
 #include "platform/files/page_storage.h"

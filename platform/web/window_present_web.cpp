@@ -12,9 +12,24 @@
 #include <cstdint>
 
 #include "platform/desktop/window_present.h"
+#include "platform/web/page.h"
 
 namespace kit::detail {
 namespace {
+
+double presentMilliseconds = 0;  // since TakePresentMilliseconds last ran
+
+// Adds the time from its making to its end to presentMilliseconds.
+class PresentTimer {
+ public:
+  PresentTimer() : from_(emscripten_get_now()) {}
+  ~PresentTimer() { presentMilliseconds += emscripten_get_now() - from_; }
+  PresentTimer(const PresentTimer&) = delete;
+  PresentTimer& operator=(const PresentTimer&) = delete;
+
+ private:
+  double from_;
+};
 
 // The ImageData is made again when the surface moves or the module's memory
 // grows (which leaves the old view empty).
@@ -47,7 +62,14 @@ std::uint32_t* Row(SDL_Surface* surface, int y) {
 
 }  // namespace
 
+double TakePresentMilliseconds() {
+  const double spent = presentMilliseconds;
+  presentMilliseconds = 0;
+  return spent;
+}
+
 void ShowAtScaleOne(SDL_Window* window, SDL_Surface* backBuffer, const SDL_Rect& from, const SDL_Rect& to) {
+  const PresentTimer timer;
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return;
   const bool bufferFits = backBuffer->format->format == SDL_PIXELFORMAT_RGB888 && from.w == to.w &&
@@ -75,6 +97,7 @@ void ShowAtScaleOne(SDL_Window* window, SDL_Surface* backBuffer, const SDL_Rect&
 }
 
 void ShowWindowSurface(SDL_Window* window) {
+  const PresentTimer timer;
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return;
   if (!CanvasOrder(surface)) {
