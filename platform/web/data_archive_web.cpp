@@ -5,6 +5,7 @@
 // the way is reported once and then serves nothing, as the desktop treats an
 // archive it cannot open, so a package and an archive never mix.
 #include <cstdio>
+#include <utility>
 
 #include "platform/files/archive_reader.h"
 
@@ -20,6 +21,9 @@ std::unique_ptr<DataArchive> DataArchive::OpenBytes(std::vector<std::uint8_t> /*
                                                     const std::string& name) {
   return std::unique_ptr<DataArchive>(new DataArchive(name, key));
 }
+
+// No keys are derived for an archive that serves nothing.
+DataArchive::DataArchive(std::string name, std::string key) : name_(std::move(name)), key_(std::move(key)) {}
 
 DataArchive::~DataArchive() = default;
 
