@@ -100,7 +100,10 @@ set_target_properties(velmaria PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTI
 # Emscripten puts its own SDL 1 headers on the path: SDL2's come first.
 target_include_directories(velmaria BEFORE PRIVATE ${VELMARIA_WEB_PREFIX}/include/SDL2 ${VELMARIA_WEB_PREFIX}/include
   ${cp932_sources} ${CMAKE_SOURCE_DIR})
-target_compile_options(velmaria PRIVATE -Wall -Wextra)
+# Bulk memory: memcpy and memset become WebAssembly's own memory.copy and
+# memory.fill instead of a call out to JavaScript for every large block (a
+# picture's opaque rows, the frame's copies).
+target_compile_options(velmaria PRIVATE -Wall -Wextra -mbulk-memory)
 set_property(SOURCE ${cp932_sources}/app/frame_loop.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   VELMARIA_ARCHIVE_KEY="${VELMARIA_ARCHIVE_KEY}")
 # The drawing loops in WebAssembly's SIMD: the blends take the same SSE2
@@ -118,6 +121,7 @@ foreach(library SDL2_ttf freetype SDL2_image SDL2 vorbisfile vorbis ogg mpg123)
 endforeach()
 set(web_dir ${CMAKE_SOURCE_DIR}/platform/web)
 target_link_options(velmaria PRIVATE
+  -mbulk-memory
   # The game's loop runs to its end; each frame yields to the page (frame_pacing_web.cpp).
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
