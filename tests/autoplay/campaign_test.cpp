@@ -12,7 +12,9 @@
 #include "app/game_state.h"
 #include "data/charactor_data.h"
 #include "data/spell_data.h"
+#include "data/stage_data.h"
 #include "scenes/member.h"
+#include "tests/support/shared_records.h"
 #include "tools/autoplay/measures.h"
 
 namespace {
@@ -128,15 +130,92 @@ TEST_F(CompanionStrengthTest, WallPartiesTryTheBestAndTheBestWithoutEachOfItsCom
   });
   const std::vector<WallParty> parties = WallParties(state_, {weak, plain, strong, strong, middle, top});
   const std::vector<std::array<int, kPartySize>> expected = {
-      {top, strong, strong, middle},   // best
+      {top, strong, strong, middle},    // best
       {strong, strong, middle, plain},  // without the top one, which is also the party with no 5-star
       {top, middle, plain, weak},       // without both copies of the strong one
       {top, strong, strong, plain},     // without the middle one
   };
   ASSERT_EQ(parties.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(parties[i].party, expected[i]) << parties[i].what;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(parties[i].party, expected[i]) << parties[i].what;
   // Too few companions for a party: none to try.
   EXPECT_TRUE(WallParties(state_, {weak, plain, strong}).empty());
+}
+
+// Against a dungeon, strength is judged on its own enemies: a fire caster
+// outranks a fighter of the same worth where an armoured boss is weak to
+// fire, and the fighter still leads against the average enemy.
+TEST_F(CompanionStrengthTest, AgainstADungeonTheCasterItsBossFearsRanksFirst) {
+  const int fighter = Add([](CharactorData& c) { c.attack = 14; });
+  const int caster = Add([](CharactorData& c) {
+    c.attack = 4;
+    c.magic = 10;
+    c.spells = {"fire"};
+  });
+  ASSERT_GT(CompanionStrength(state_, fighter), CompanionStrength(state_, caster));
+
+  test_support::RecordStats minion;
+  minion.hp = 300;
+  minion.defence = 4;
+  minion.spirit = 4;
+  test_support::RecordStats colossus = minion;
+  colossus.hp = 1500;
+  colossus.defence = 40;
+  colossus.spirit = 0;
+  colossus.weakness = "fire";
+  std::vector<std::unique_ptr<CharactorData>> records;
+  records.push_back(test_support::MakeRecord("minion", minion));
+  records.push_back(test_support::MakeRecord("colossus", colossus));
+  state_.stageTable.push_back(
+      test_support::MakeStage({{records[0].get(), records[0].get()}, {records[1].get()}}));
+
+  const std::vector<const CBattleChara*> foes = StageFoes(state_, 0);
+  ASSERT_EQ(foes.size(), 3u);
+  EXPECT_GT(CompanionStrength(state_, caster, foes), CompanionStrength(state_, fighter, foes));
+  const int plain = Add(nullptr);
+  const int twin = Add(nullptr);
+  EXPECT_EQ(StrongestFour(state_, {fighter, plain, caster, twin}, foes),
+            (std::array<int, kPartySize>{caster, fighter, plain, twin}));
+  // The walls' parties are chosen the same way.
+  EXPECT_EQ(WallParties(state_, {fighter, plain, caster, twin}, foes).front().party,
+            (std::array<int, kPartySize>{caster, fighter, plain, twin}));
+  // A stage that does not exist has no enemies: the average enemy judges.
+  EXPECT_TRUE(StageFoes(state_, 1).empty());
+  EXPECT_TRUE(StageFoes(state_, -1).empty());
+  EXPECT_EQ(CompanionStrength(state_, caster, {}), CompanionStrength(state_, caster));
+}
+
+// A party for a dungeon wants one healer: the second one's heals count for
+// little, so a fighter or a plain companion takes its place; the party for
+// no dungeon in particular ranks every companion on its own.
+TEST_F(CompanionStrengthTest, APartyForADungeonTakesOneHealer) {
+  auto heal = std::make_unique<CSpell>();
+  heal->id = "heal";
+  heal->element = "heal";
+  heal->cost = 5;
+  heal->magicRate = 1.0f;
+  state_.spellTable.push_back(std::move(heal));
+  const auto healerStats = [](CharactorData& c) {
+    c.attack = 6;
+    c.magic = 20;
+    c.spells = {"heal"};
+  };
+  const int healer = Add(healerStats);
+  const int twinHealer = Add(healerStats);
+  const int fighter = Add([](CharactorData& c) { c.attack = 14; });
+  const int plain = Add(nullptr);
+  const int twin = Add(nullptr);
+  test_support::RecordStats minion;
+  minion.hp = 300;
+  minion.defence = 4;
+  minion.spirit = 4;
+  std::vector<std::unique_ptr<CharactorData>> records;
+  records.push_back(test_support::MakeRecord("minion", minion));
+  state_.stageTable.push_back(test_support::MakeStage({{records[0].get(), records[0].get()}}));
+  const std::vector<int> pool{healer, twinHealer, fighter, plain, twin};
+  EXPECT_EQ(StrongestFour(state_, pool), (std::array<int, kPartySize>{healer, twinHealer, fighter, plain}));
+  EXPECT_EQ(StrongestFour(state_, pool, StageFoes(state_, 0)),
+            (std::array<int, kPartySize>{healer, fighter, plain, twin}));
 }
 
 TEST(DeriveSeedTest, NeighbouringBasesAndUsesGiveDifferentSeeds) {

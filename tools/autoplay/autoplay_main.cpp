@@ -2,13 +2,15 @@
 // drawing nothing, and prints how they went; or plays whole campaigns from a
 // new game and prints when each dungeon was first cleared.
 //
-//   velmaria_autoplay --data DIR [--party 0,1,2,3|strongest] [--stage 0..4|corridor|all]
-//                     [--sorties 40] [--seed 1] [--policy basic|smart|both]
+//   velmaria_autoplay --data DIR [--party 0,1,2,3|strongest|strongest:LIST]
+//                     [--stage 0..4|corridor|all] [--sorties 40] [--seed 1] [--policy basic|smart|both]
 //   velmaria_autoplay --data DIR --campaign 20 [--seed 1] [--checks 20]
 //
 // DIR is a game folder holding file/ (for instance build/game). "strongest"
 // is the four strongest companions of the character table by the campaign's
-// measure (campaign.h). Sortie i of
+// measure (campaign.h), "strongest:8,8,9,12,20" the four strongest of that
+// list (one index per copy); with one --stage N they are judged against that
+// dungeon's enemies. Sortie i of
 // every stage and policy uses seed + i; campaign c uses seed + c.
 #include <unistd.h>
 
@@ -43,17 +45,20 @@ struct Options {
   // Sorties per party of the campaign report's walls and corridor figures
   // (0: leave them out).
   int checkSorties = 20;
-  // The four strongest companions of the table, one of each.
+  // The four strongest companions of the table, one of each, or of
+  // `strongestOf` when it is not empty; judged against the enemies of the
+  // stage when only one stage is played.
   bool strongestParty = false;
+  std::vector<int> strongestOf;
 };
 
 int Usage(const std::string& message) {
-  std::fprintf(
-      stderr,
-      "%s\nusage: velmaria_autoplay --data DIR [--party 0,1,2,3|strongest] [--stage 0..4|corridor|all]\n"
-      "                         [--sorties 40] [--seed 1] [--policy basic|smart|both]\n"
-      "       velmaria_autoplay --data DIR --campaign 20 [--seed 1] [--checks 20]\n",
-      message.c_str());
+  std::fprintf(stderr,
+               "%s\nusage: velmaria_autoplay --data DIR [--party 0,1,2,3|strongest|strongest:LIST]\n"
+               "                         [--stage 0..4|corridor|all]\n"
+               "                         [--sorties 40] [--seed 1] [--policy basic|smart|both]\n"
+               "       velmaria_autoplay --data DIR --campaign 20 [--seed 1] [--checks 20]\n",
+               message.c_str());
   return 2;
 }
 
@@ -70,6 +75,21 @@ bool ParseParty(const std::string& text, std::array<int, kPartySize>& party) {
     start = comma + 1;
   }
   return true;
+}
+
+// A comma-separated list of character indices, at least one.
+bool ParseIndices(const std::string& text, std::vector<int>& indices) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    const std::string cell =
+        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (cell.empty() || cell.find_first_not_of("0123456789") != std::string::npos || cell.size() > 6)
+      return false;
+    indices.push_back(std::stoi(cell));
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
 }
 
 bool ParseCount(const std::string& text, long long most, long long& value) {
@@ -139,8 +159,8 @@ std::string PartyNames(const GameState& state, const std::array<int, kPartySize>
 }
 
 // Clears over `sorties` sorties with seeds 1 on; what they pay is given back.
-int CountClears(AutoplayGame& game, int stage, const std::array<int, kPartySize>& party, AutoplayPolicy policy,
-                int sorties) {
+int CountClears(AutoplayGame& game, int stage, const std::array<int, kPartySize>& party,
+                AutoplayPolicy policy, int sorties) {
   GameState& state = game.State();
   const int money = state.money;
   int clears = 0;
@@ -157,8 +177,7 @@ std::vector<int> CorridorStreaks(AutoplayGame& game, const std::array<int, kPart
   const int record = state.bestStreak;
   std::vector<int> streaks;
   for (int i = 0; i < sorties; ++i) {
-    streaks.push_back(game
-                          .RunSortie(CBattleMain::kEndlessStage, party, AutoplayPolicy::kSmart,
+    streaks.push_back(game.RunSortie(CBattleMain::kEndlessStage, party, AutoplayPolicy::kSmart,
                                      firstSeed + static_cast<std::uint32_t>(i))
                           .wins);
   }
@@ -166,7 +185,9 @@ std::vector<int> CorridorStreaks(AutoplayGame& game, const std::array<int, kPart
   return streaks;
 }
 
-std::string Percent(int part, int whole) { return whole == 0 ? "-" : std::to_string(100 * part / whole) + "%"; }
+std::string Percent(int part, int whole) {
+  return whole == 0 ? "-" : std::to_string(100 * part / whole) + "%";
+}
 
 void PrintDrawChances(const GameState& state) {
   const std::vector<double> chances = DrawChances(state);
@@ -185,9 +206,10 @@ void PrintDrawChances(const GameState& state) {
 void PrintWalls(AutoplayGame& game, const std::vector<CampaignResult>& campaigns, int sorties) {
   GameState& state = game.State();
   const int stages = game.StageCount();
-  std::printf("\nwalls: parties of the companions at least half the campaigns own at the first clear,\n"
-              "%d sorties each (seeds 1 to %d)\n",
-              sorties, sorties);
+  std::printf(
+      "\nwalls: parties of the companions at least half the campaigns own at the first clear,\n"
+      "%d sorties each (seeds 1 to %d)\n",
+      sorties, sorties);
   std::printf("dungeon  smart  basic  chosen as              party\n");
   for (int stage = 1; stage < stages; ++stage) {
     std::vector<std::vector<int>> rosters;
@@ -195,7 +217,14 @@ void PrintWalls(AutoplayGame& game, const std::vector<CampaignResult>& campaigns
       rosters.push_back(result.rosterAtFirstClear[static_cast<std::size_t>(stage)]);
     }
     int halfOrBetter = 0;
-    for (const WallParty& wall : WallParties(state, CommonRoster(rosters))) {
+    const std::vector<int> pool = CommonRoster(rosters);
+    std::string poolText;
+    for (int index : pool) {
+      if (!poolText.empty()) poolText += ',';
+      poolText += std::to_string(index);
+    }
+    std::printf("%7d  owned by at least half: %s\n", stage, poolText.c_str());
+    for (const WallParty& wall : WallParties(state, pool, StageFoes(state, stage))) {
       const int smart = CountClears(game, stage, wall.party, AutoplayPolicy::kSmart, sorties);
       const int basic = CountClears(game, stage, wall.party, AutoplayPolicy::kBasic, sorties);
       halfOrBetter += 2 * smart >= sorties ? 1 : 0;
@@ -216,8 +245,9 @@ void PrintWalls(AutoplayGame& game, const std::vector<CampaignResult>& campaigns
               Percent(CountClears(game, 0, starting, AutoplayPolicy::kBasic, sorties), sorties).c_str());
   std::printf(" the strongest four of the table (%s):", PartyNames(state, strongest).c_str());
   for (int stage = 1; stage < stages; ++stage) {
-    std::printf(" %d %s", stage,
-                Percent(CountClears(game, stage, strongest, AutoplayPolicy::kBasic, sorties), sorties).c_str());
+    std::printf(
+        " %d %s", stage,
+        Percent(CountClears(game, stage, strongest, AutoplayPolicy::kBasic, sorties), sorties).c_str());
   }
   std::printf("\n");
 }
@@ -230,10 +260,11 @@ void PrintCorridor(AutoplayGame& game, const std::vector<CampaignResult>& campai
   const std::array<int, kPartySize> strongest = StrongestFour(state, everyone);
   const std::vector<int> streaks = CorridorStreaks(game, strongest, sorties, 1);
   std::vector<double> asDoubles(streaks.begin(), streaks.end());
-  std::printf("\ncorridor, smart player: the strongest four of the table (%s), %d sorties: median streak "
-              "%.1f, highest %d\n",
-              PartyNames(state, strongest).c_str(), sorties, Median(asDoubles),
-              streaks.empty() ? 0 : *std::max_element(streaks.begin(), streaks.end()));
+  std::printf(
+      "\ncorridor, smart player: the strongest four of the table (%s), %d sorties: median streak "
+      "%.1f, highest %d\n",
+      PartyNames(state, strongest).c_str(), sorties, Median(asDoubles),
+      streaks.empty() ? 0 : *std::max_element(streaks.begin(), streaks.end()));
   std::printf("  fell within five waves, of the sorties that won at least:");
   for (const StretchFall& fall : StretchFalls(streaks)) {
     std::printf(" %d %.0f%% (of %d)", fall.wins, 100.0 * fall.fallShare, fall.reached);
@@ -242,7 +273,8 @@ void PrintCorridor(AutoplayGame& game, const std::vector<CampaignResult>& campai
   std::vector<double> finals;
   int highest = 0;
   for (std::size_t c = 0; c < campaigns.size(); ++c) {
-    const int wins = CorridorStreaks(game, campaigns[c].party, 1, seed + static_cast<std::uint32_t>(c)).front();
+    const int wins =
+        CorridorStreaks(game, campaigns[c].party, 1, seed + static_cast<std::uint32_t>(c)).front();
     finals.push_back(wins);
     highest = std::max(highest, wins);
   }
@@ -254,12 +286,14 @@ void PrintCampaigns(AutoplayGame& game, const Options& options) {
   const int stages = game.StageCount();
   std::printf("%d campaigns from a new game, smart player, seeds %u to %u\n", options.campaigns, options.seed,
               options.seed + static_cast<std::uint32_t>(options.campaigns) - 1);
-  std::printf("(a person: %.1f s a command, %.2f s a key, animations at 60 fps, %.0f s of menus a sortie, "
-              "%.0f s a draw, %.0f s a party change)\n",
-              PersonTime{}.secondsPerCommand, PersonTime{}.secondsPerKey, PersonTime{}.secondsPerSortie,
-              PersonTime{}.secondsPerDraw, PersonTime{}.secondsPerPartyChange);
-  std::printf("seed        play time     person  sorties  draws  changes   gold  party        "
-              "first clear of each dungeon (person's time)\n");
+  std::printf(
+      "(a person: %.1f s a command, %.2f s a key, animations at 60 fps, %.0f s of menus a sortie, "
+      "%.0f s a draw, %.0f s a party change)\n",
+      PersonTime{}.secondsPerCommand, PersonTime{}.secondsPerKey, PersonTime{}.secondsPerSortie,
+      PersonTime{}.secondsPerDraw, PersonTime{}.secondsPerPartyChange);
+  std::printf(
+      "seed        play time     person  sorties  draws  changes   gold  party        "
+      "first clear of each dungeon (person's time)\n");
   std::vector<std::vector<double>> firstClears(static_cast<std::size_t>(stages));
   std::vector<std::vector<double>> personClears(static_cast<std::size_t>(stages));
   std::vector<double> playTimes, personTimes, sorties, draws;
@@ -279,37 +313,39 @@ void PrintCampaigns(AutoplayGame& game, const Options& options) {
     personTimes.push_back(result.personTime * CampaignSettings::kFramesPerSecond);
     sorties.push_back(result.sorties);
     draws.push_back(result.draws);
-    std::printf("%-10u  %9s  %9s  %7d  %5d  %7d  %5d  %-11s %s\n", seed, PlayTimeText(result.playTime).c_str(),
-                PlayTimeText(personTimes.back()).c_str(), result.sorties, result.draws, result.partyChanges,
-                result.money, PartyText(result.party).c_str(), clears.c_str());
+    std::printf("%-10u  %9s  %9s  %7d  %5d  %7d  %5d  %-11s %s\n", seed,
+                PlayTimeText(result.playTime).c_str(), PlayTimeText(personTimes.back()).c_str(),
+                result.sorties, result.draws, result.partyChanges, result.money,
+                PartyText(result.party).c_str(), clears.c_str());
     std::fflush(stdout);
     results.push_back(result);
   }
   std::printf("medians: play time %s, person's time %s, %.1f sorties, %.1f draws\n",
-              PlayTimeText(Median(playTimes)).c_str(), PlayTimeText(Median(personTimes)).c_str(), Median(sorties),
-              Median(draws));
+              PlayTimeText(Median(playTimes)).c_str(), PlayTimeText(Median(personTimes)).c_str(),
+              Median(sorties), Median(draws));
   std::printf("dungeon  first clear (median)  person's time  campaigns that cleared it  name\n");
   for (int stage = 0; stage < stages; ++stage) {
     const auto at = static_cast<std::size_t>(stage);
     int cleared = 0;
     for (double frames : firstClears[at]) cleared += frames != CampaignResult::kNever ? 1 : 0;
     std::printf("%7d  %20s  %13s  %14d of %-8d  %s\n", stage, PlayTimeText(Median(firstClears[at])).c_str(),
-                PlayTimeText(Median(personClears[at])).c_str(), cleared, static_cast<int>(firstClears[at].size()),
-                game.StageName(stage).c_str());
+                PlayTimeText(Median(personClears[at])).c_str(), cleared,
+                static_cast<int>(firstClears[at].size()), game.StageName(stage).c_str());
   }
   // The spread of the last dungeon's first clear: a campaign that never
   // cleared it counts as never.
   if (stages > 0) {
     const auto last = static_cast<std::size_t>(stages - 1);
-    for (const auto& [what, times] : {std::make_pair("clock", firstClears[last]),
-                                      std::make_pair("person's time", personClears[last])}) {
+    for (const auto& [what, times] :
+         {std::make_pair("clock", firstClears[last]), std::make_pair("person's time", personClears[last])}) {
       const double fastest = *std::min_element(times.begin(), times.end());
       const double slowest = *std::max_element(times.begin(), times.end());
       const double median = Median(times);
-      std::printf("spread of the last dungeon's first clear (%s): fastest %s, median %s, slowest %s, "
-                  "slowest / median %.2f\n",
-                  what, PlayTimeText(fastest).c_str(), PlayTimeText(median).c_str(), PlayTimeText(slowest).c_str(),
-                  median > 0.0 ? slowest / median : 0.0);
+      std::printf(
+          "spread of the last dungeon's first clear (%s): fastest %s, median %s, slowest %s, "
+          "slowest / median %.2f\n",
+          what, PlayTimeText(fastest).c_str(), PlayTimeText(median).c_str(), PlayTimeText(slowest).c_str(),
+          median > 0.0 ? slowest / median : 0.0);
     }
   }
   PrintDrawChances(game.State());
@@ -333,6 +369,10 @@ int main(int argc, char** argv) {
     } else if (argument == "--party") {
       if (value == "strongest") {
         options.strongestParty = true;
+      } else if (value.rfind("strongest:", 0) == 0) {
+        options.strongestParty = true;
+        if (!ParseIndices(value.substr(std::string("strongest:").size()), options.strongestOf))
+          return Usage("--party strongest: wants character indices, as strongest:0,1,2,3,8");
       } else if (!ParseParty(value, options.party)) {
         return Usage("--party wants four character indices, as 0,1,2,3, or strongest");
       }
@@ -392,14 +432,21 @@ int main(int argc, char** argv) {
     return Usage("there are stages 0 to " + std::to_string(game.StageCount() - 1));
   }
   if (options.strongestParty) {
-    GameState& state = game.State();
-    const std::vector<CMember> roster = state.roster;
-    state.roster.clear();
-    for (int index = 0; index < static_cast<int>(state.characters.size()); ++index) {
-      state.roster.push_back(MakeMember(state, index, false));
+    const GameState& state = game.State();
+    std::vector<int> pool = options.strongestOf;
+    if (pool.empty()) {
+      for (int index = 0; index < static_cast<int>(state.characters.size()); ++index) pool.push_back(index);
     }
-    options.party = StrongestFour(state);
-    state.roster = roster;
+    for (int index : pool) {
+      if (!IsCharacterIndex(state, index)) {
+        return Usage("there are characters 0 to " + std::to_string(state.characters.size() - 1));
+      }
+    }
+    const bool oneStage = options.stage != kAllStages && options.stage != CBattleMain::kEndlessStage;
+    options.party = StrongestFour(
+        state, pool, oneStage ? StageFoes(state, options.stage) : std::vector<const CBattleChara*>{});
+    if (std::find(options.party.begin(), options.party.end(), -1) != options.party.end())
+      return Usage("--party strongest: wants at least four companions");
   }
   for (int index : options.party) {
     if (!IsCharacterIndex(game.State(), index)) {

@@ -6,6 +6,10 @@
 //   scene's own draw and roster rules);
 // - it keeps the four strongest companions it owns in the party, by
 //   CompanionStrength (copies of one companion may stand side by side);
+//   when that party has not cleared the next dungeon for a long while
+//   (PersonTime::secondsStuckBeforeNewLineUp) and does not clear it at least
+//   half the time, it tries the four it would pick for that dungeon's own
+//   enemies (StrongestFour with StageFoes) and fields them if they do;
 // - its first sortie goes to the first dungeon; after that it enters the
 //   hardest dungeon it clears at least half the time with its current party
 //   (judged by trial sorties that take no play time; the first dungeon when
@@ -27,6 +31,8 @@
 
 #include "tools/autoplay/game.h"
 
+struct CBattleChara;
+
 struct CampaignSettings {
   static constexpr double kFramesPerSecond = 60.0;
   double playTimeCap = 6 * 60 * 60 * kFramesPerSecond;
@@ -46,6 +52,9 @@ struct PersonTime {
   double secondsPerSortie = 10.0;
   double secondsPerDraw = 5.0;
   double secondsPerPartyChange = 30.0;
+  // How long a player goes on with its strongest four below a dungeon they
+  // do not clear before it tries a line-up chosen for that dungeon.
+  double secondsStuckBeforeNewLineUp = 40 * 60.0;
 
   // The battle frames of a sortie with the command entry's frames replaced
   // by the person's thought and key presses, in seconds (the menus around
@@ -78,12 +87,24 @@ struct CampaignResult {
 // half the worth of its heals), times its HP weighted by its defence and
 // spirit (each point takes an eighth off what gets through).
 double CompanionStrength(const GameState& state, int charaIndex);
+// The same against the enemies of one dungeon instead of the average enemy:
+// the damage per turn is what wears all of them down (their defence, spirit
+// and weaknesses counted, each weighed by its HP). No enemies: the average.
+double CompanionStrength(const GameState& state, int charaIndex,
+                         const std::vector<const CBattleChara*>& foes);
+
+// Every enemy of a stage's waves, the boss included, as templates of the
+// stage table; empty for a stage that does not exist.
+std::vector<const CBattleChara*> StageFoes(const GameState& state, int stageIndex);
 
 // The four strongest roster entries' character indices, strongest first
 // (ties to the lower index). Fewer than four entries leave -1 in the rest.
 std::array<int, kPartySize> StrongestFour(const GameState& state);
 // The same from a list of character indices (one per copy owned).
 std::array<int, kPartySize> StrongestFour(const GameState& state, const std::vector<int>& charaIndices);
+// The same judged against these enemies (CompanionStrength).
+std::array<int, kPartySize> StrongestFour(const GameState& state, const std::vector<int>& charaIndices,
+                                          const std::vector<const CBattleChara*>& foes);
 
 // Plays one campaign from a new game with the random numbers derived from
 // `seed`.

@@ -25,7 +25,8 @@ int RarityOf(const GameState& state, int charaIndex) {
 std::vector<double> DrawChances(const GameState& state) {
   std::array<int, kTopRarity + 1> counts{};
   for (const auto& record : state.characters) {
-    if (record->rarity >= 1 && record->rarity <= kTopRarity) ++counts[static_cast<std::size_t>(record->rarity)];
+    if (record->rarity >= 1 && record->rarity <= kTopRarity)
+      ++counts[static_cast<std::size_t>(record->rarity)];
   }
   std::vector<double> chances;
   for (const auto& record : state.characters) {
@@ -70,10 +71,11 @@ std::vector<int> CommonRoster(const std::vector<std::vector<int>>& rosters) {
   return common;
 }
 
-std::vector<WallParty> WallParties(const GameState& state, const std::vector<int>& pool) {
+std::vector<WallParty> WallParties(const GameState& state, const std::vector<int>& pool,
+                                   const std::vector<const CBattleChara*>& foes) {
   std::vector<WallParty> parties;
   const auto add = [&](std::string what, const std::vector<int>& from) {
-    const std::array<int, kPartySize> party = StrongestFour(state, from);
+    const std::array<int, kPartySize> party = StrongestFour(state, from, foes);
     if (std::find(party.begin(), party.end(), -1) != party.end()) return;
     for (const WallParty& known : parties) {
       if (known.party == party) return;
@@ -92,7 +94,8 @@ std::vector<WallParty> WallParties(const GameState& state, const std::vector<int
       if (other != charaIndex) without.push_back(other);
     }
     const CharactorData* record = FindCharacter(state, charaIndex);
-    add("without " + (record == nullptr ? std::string("?") : kit::detail::Cp932ToUtf8(record->name)), without);
+    add("without " + (record == nullptr ? std::string("?") : kit::detail::Cp932ToUtf8(record->name)),
+        without);
   }
   const auto isTop = [&](int charaIndex) { return RarityOf(state, charaIndex) >= kTopRarity; };
   if (std::any_of(best.begin(), best.end(), isTop)) {

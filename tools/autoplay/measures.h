@@ -10,6 +10,8 @@
 
 #include "app/game_state.h"
 
+struct CBattleChara;
+
 // Each character's chance in one recruitment draw (0 to 1), by character
 // index: its rarity's weight shared equally among the characters of that
 // rarity.
@@ -33,7 +35,10 @@ struct WallParty {
 // strongest four without each companion of that party in turn (all its
 // copies), then the strongest four with no 5-star companion when the best has one.
 // Parties of fewer than four companions, and repeats, are left out.
-std::vector<WallParty> WallParties(const GameState& state, const std::vector<int>& pool);
+// Strength is judged against `foes`, the enemies of the dungeon the parties
+// are for (CompanionStrength), or against the average enemy when it is empty.
+std::vector<WallParty> WallParties(const GameState& state, const std::vector<int>& pool,
+                                   const std::vector<const CBattleChara*>& foes = {});
 
 // How corridor streaks end, stretch by stretch: of the sorties that won at
 // least `wins` waves, the share that fell before `wins` + 5.
