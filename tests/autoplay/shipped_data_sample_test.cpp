@@ -59,15 +59,18 @@ class ShippedDataSampleTest : public ::testing::Test {
     return clears;
   }
 
-  // The strongest four of the character table, one of each, of at most
-  // `topRarity` stars.
-  static std::array<int, kPartySize> StrongestOfTheTable(int topRarity = 5) {
+  // The strongest four of the character table, `copies` of each, of at most
+  // `topRarity` stars; judged against the enemies of dungeon `forStage` when
+  // it is given, as a player picks a party for a dungeon.
+  static std::array<int, kPartySize> StrongestOfTheTable(int topRarity = 5, int forStage = -1,
+                                                         int copies = 1) {
     const GameState& state = game_->State();
     std::vector<int> everyone;
     for (int index = 0; index < static_cast<int>(state.characters.size()); ++index) {
-      if (state.characters[static_cast<std::size_t>(index)]->rarity <= topRarity) everyone.push_back(index);
+      if (state.characters[static_cast<std::size_t>(index)]->rarity > topRarity) continue;
+      for (int copy = 0; copy < copies; ++copy) everyone.push_back(index);
     }
-    return StrongestFour(state, everyone);
+    return StrongestFour(state, everyone, StageFoes(state, forStage));
   }
 
   static inline AutoplayGame* game_ = nullptr;
@@ -96,6 +99,22 @@ TEST_F(ShippedDataSampleTest, NoDungeonAfterTheFirstIsClearedWithTheBasicAttackA
 // The fourth dungeon is no wall that only a 5-star companion opens.
 TEST_F(ShippedDataSampleTest, TheFourthDungeonFallsToAPartyWithNoFiveStarCompanion) {
   EXPECT_GE(Clears(3, StrongestOfTheTable(4), AutoplayPolicy::kSmart, 5), 3);
+}
+
+// The ice cave's colossus shrugs off blows but not spells: the common
+// companions (two stars or fewer) chosen for the cave clear it, the
+// strongest four's basic attack never does.
+TEST_F(ShippedDataSampleTest, TheIceCaveFallsToCommonCompanionsChosenForIt) {
+  EXPECT_GE(Clears(1, StrongestOfTheTable(2, 1), AutoplayPolicy::kSmart, 5), 3);
+  EXPECT_EQ(Clears(1, StrongestOfTheTable(), AutoplayPolicy::kBasic, 5), 0);
+}
+
+// The last dungeon is no wall that only a 5-star companion opens either:
+// by then a campaign owns two of a 4-star companion or more, and the best
+// of those chosen for the tower clears it.
+TEST_F(ShippedDataSampleTest, TheLastDungeonFallsToAPartyWithNoFiveStarCompanion) {
+  const int last = game_->StageCount() - 1;
+  EXPECT_GE(Clears(last, StrongestOfTheTable(4, last, 2), AutoplayPolicy::kSmart, 5), 3);
 }
 
 TEST_F(ShippedDataSampleTest, ACompanionOfMoreStarsIsNeverTheLikelierDraw) {
