@@ -22,21 +22,22 @@ namespace {
 class CompanionStrengthTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto fight = std::make_unique<CSpell>();
-    fight->id = "fight";
-    fight->element = "none";
-    fight->physicalRate = 1.0f;
-    state_.spellTable.push_back(std::move(fight));
-    auto fire = std::make_unique<CSpell>();
-    fire->id = "fire";
-    fire->element = "fire";
-    fire->cost = 5;
-    fire->magicRate = 1.0f;
-    state_.spellTable.push_back(std::move(fire));
+    AddSpell("fight", "none", 0, 1.0f, 0.0f);
+    AddSpell("fire", "fire", 5, 0.0f, 1.0f);
     auto enemy = std::make_unique<CharactorData>();
     enemy->defence = 4;
     enemy->spirit = 4;
     state_.enemies.push_back(std::move(enemy));
+  }
+
+  void AddSpell(const char* id, const char* element, int cost, float physicalRate, float magicRate) {
+    auto spell = std::make_unique<CSpell>();
+    spell->id = id;
+    spell->element = element;
+    spell->cost = cost;
+    spell->physicalRate = physicalRate;
+    spell->magicRate = magicRate;
+    state_.spellTable.push_back(std::move(spell));
   }
 
   // A companion like the plain one with one change; returns its index.
@@ -189,12 +190,7 @@ TEST_F(CompanionStrengthTest, AgainstADungeonTheCasterItsBossFearsRanksFirst) {
 // little, so a fighter or a plain companion takes its place; the party for
 // no dungeon in particular ranks every companion on its own.
 TEST_F(CompanionStrengthTest, APartyForADungeonTakesOneHealer) {
-  auto heal = std::make_unique<CSpell>();
-  heal->id = "heal";
-  heal->element = "heal";
-  heal->cost = 5;
-  heal->magicRate = 1.0f;
-  state_.spellTable.push_back(std::move(heal));
+  AddSpell("heal", "heal", 5, 0.0f, 1.0f);
   const auto healerStats = [](CharactorData& c) {
     c.attack = 6;
     c.magic = 20;
