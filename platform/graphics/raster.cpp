@@ -15,6 +15,12 @@
 namespace kit::detail {
 namespace {
 
+// The source pixel under the centre of the drawn pixel `offset` when
+// `sourceSize` pixels are stretched over `drawnSize`.
+int SampleAt(long long offset, int sourceSize, int drawnSize) {
+  return static_cast<int>(((2 * offset + 1) * sourceSize) / (2LL * drawnSize));
+}
+
 // x / 255 rounded to nearest, exact for 0 <= x <= 65280 + 128.
 inline std::uint32_t Div255(std::uint32_t x) {
   x += 128;
@@ -243,13 +249,13 @@ Bitmap MakeRendition(const Bitmap& bitmap, int width, int height, bool mirrored,
   picture.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   std::vector<int> columns(static_cast<std::size_t>(width));
   for (int i = 0; i < width; ++i) {
-    int sx = static_cast<int>(((2LL * i + 1) * bitmap.width) / (2LL * width));
+    int sx = SampleAt(i, bitmap.width, width);
     if (mirrored) sx = bitmap.width - 1 - sx;
     columns[static_cast<std::size_t>(i)] = sx;
   }
   const Source source(bitmap, style);
   for (int y = 0; y < height; ++y) {
-    const int sy = static_cast<int>(((2LL * y + 1) * bitmap.height) / (2LL * height));
+    const int sy = SampleAt(y, bitmap.height, height);
     source.Gathered(picture.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), sy,
                     columns.data(), width);
   }
@@ -472,8 +478,7 @@ void FillSurfaceAround(Surface& surface, std::uint32_t colour, const Bitmap& bit
   std::vector<int>& columns = Rows().columnMap;
   columns.resize(static_cast<std::size_t>(xb - xa));
   for (int x = xa; x < xb; ++x) {
-    columns[static_cast<std::size_t>(x - xa)] =
-        static_cast<int>(((2LL * (x - x1) + 1) * bitmap.width) / (2LL * width));
+    columns[static_cast<std::size_t>(x - xa)] = SampleAt(x - x1, bitmap.width, width);
   }
   for (int y = 0; y < surface.height; ++y) {
     std::uint32_t* row = surface.pixels + static_cast<std::size_t>(y) * surface.width;
@@ -485,7 +490,7 @@ void FillSurfaceAround(Surface& surface, std::uint32_t colour, const Bitmap& bit
     std::fill(row + xb, row + surface.width, colour);
     if (wholeRect) continue;
     // Between the destination spans of the row's opaque runs.
-    const int sy = static_cast<int>(((2LL * (y - y1) + 1) * bitmap.height) / (2LL * height));
+    const int sy = SampleAt(y - y1, bitmap.height, height);
     int cleared = 0;  // columns before this are done
     const int count = xb - xa;
     for (std::uint32_t r = bitmap.rowRuns[sy]; r < bitmap.rowRuns[sy + 1]; ++r) {
@@ -585,7 +590,7 @@ void BlitBitmapScaled(Surface& surface, const Bitmap& bitmap, int x1, int y1, in
   columns.resize(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const long long offset = xa - x1 + i;
-    int sx = static_cast<int>(((2 * offset + 1) * bitmap.width) / (2LL * width));
+    int sx = SampleAt(offset, bitmap.width, width);
     if (mirrored) sx = bitmap.width - 1 - sx;
     columns[static_cast<std::size_t>(i)] = sx;
   }
@@ -599,7 +604,7 @@ void BlitBitmapScaled(Surface& surface, const Bitmap& bitmap, int x1, int y1, in
   std::vector<std::pair<int, int>>& spans = Rows().spans;
   int gatheredRow = -1;
   for (int dy = ya; dy < yb; ++dy) {
-    const int sy = static_cast<int>(((2LL * (dy - y1) + 1) * bitmap.height) / (2LL * height));
+    const int sy = SampleAt(dy - y1, bitmap.height, height);
     std::uint32_t* target = surface.pixels + static_cast<std::size_t>(dy) * surface.width + xa;
     if (!useRuns) {
       if (sy != gatheredRow) {
