@@ -1,11 +1,14 @@
 // What the game costs while it idles on a title-like screen in a real window:
 // a full-screen picture drawn at 0.75 scale that changes every 2.5 frames, as
-// the title animation does, and its prompt. Needs a display (Xvfb will do);
-// prints the process's CPU use over a few seconds of frames. With a window
-// size the window is made that large first, so the picture is shown scaled
-// (1920 1440: scale 3).
+// the title animation does, and its prompt. The pictures are what the
+// title's are: eleven opaque 856 x 720 pixel-art pictures with a palette;
+// with --true-colour, eleven 853 x 640 true-colour pictures with a keyed
+// corner instead (what a photograph-like title would cost). Needs a display
+// (Xvfb will do); prints the process's CPU use over a few seconds of frames.
+// With a window size the window is made that large first, so the picture is
+// shown scaled (1920 1440: scale 3).
 //
-//   window_idle_bench [seconds] [width height]
+//   window_idle_bench [--true-colour] [seconds] [width height]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -32,28 +35,42 @@ double ProcessCpuSeconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool trueColour = argc > 1 && std::string(argv[1]) == "--true-colour";
+  if (trueColour) {
+    --argc;
+    ++argv;
+  }
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
   if (std::getenv("DISPLAY") == nullptr) {
     std::fprintf(stderr, "window_idle_bench needs a display (try: xvfb-run -a %s)\n", argv[0]);
     return 2;
   }
-  // Eleven animation frames of 853 x 640 with a keyed corner.
+  // Eleven animation frames.
   const auto folder =
       std::filesystem::temp_directory_path() / ("velmaria-idle-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
+  const int width = trueColour ? 853 : 856;
+  const int height = trueColour ? 640 : 720;
   std::vector<std::string> paths;
   for (int f = 0; f < 11; ++f) {
-    std::vector<std::uint32_t> pixels(853 * 640);
-    for (int y = 0; y < 640; ++y) {
-      for (int x = 0; x < 853; ++x) {
-        const bool keyed = x < 40 && y < 40;
-        pixels[static_cast<std::size_t>(y) * 853 + x] =
-            keyed ? 0xFF00FF00u
-                  : 0xFF000000u | ((x + f * 9) & 255) << 16 | ((y * 2) & 255) << 8 | ((x ^ y) & 255);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        std::uint32_t colour = 0;
+        if (trueColour) {
+          const bool keyed = x < 40 && y < 40;
+          colour = keyed ? 0xFF00FF00u
+                         : 0xFF000000u | ((x + f * 9) & 255) << 16 | ((y * 2) & 255) << 8 | ((x ^ y) & 255);
+        } else {
+          // Blocks of 4 x 4 pixels in 64 colours, shifting from frame to frame.
+          const std::uint32_t shade = ((x / 4 + f * 3) ^ (y / 4)) & 63;
+          colour = 0xFF000000u | (shade * 4) << 16 | ((63 - shade) * 4) << 8 | ((shade * 37) & 255);
+        }
+        pixels[static_cast<std::size_t>(y) * width + x] = colour;
       }
     }
     paths.push_back((folder / ("frame" + std::to_string(f) + ".png")).string());
-    kit::testing::WritePicturePng(paths.back(), 853, 640, pixels);
+    kit::testing::WritePicturePng(paths.back(), width, height, pixels, !trueColour);
   }
 
   kit::SetWindowCaption("Velmaria idle benchmark");
@@ -90,7 +107,7 @@ int main(int argc, char** argv) {
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   kit::EndKit();
   std::printf(
-      "title-like idle in a %d x %d window: %d frames in %.2f s (%.1f frames/s), CPU %.1f %% of one core\n",
-      windowWidth, windowHeight, frameCount, wall, frameCount / wall, 100.0 * cpu / wall);
+      "title-like idle (%s pictures) in a %d x %d window: %d frames in %.2f s (%.1f frames/s), CPU %.1f %% of one core\n",
+      trueColour ? "true-colour" : "pixel-art", windowWidth, windowHeight, frameCount, wall, frameCount / wall, 100.0 * cpu / wall);
   return 0;
 }

@@ -38,6 +38,9 @@ struct Session {
   std::vector<std::uint32_t> shownPixels;
   int shownWindowWidth = 0;
   int shownWindowHeight = 0;
+  // Frames still to be sent whole, without a compare or a copy, after one
+  // that changed most rows (an animation changes most rows of every frame).
+  int wholeShowsLeft = 0;
   int screenshotSound = 0;        // loaded on the first screenshot
   int screenshotFailedSound = 0;  // loaded on the first screenshot that fails
   // Keys (by DirectInput code, pads' included), mouse and pad buttons

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,6 +140,11 @@ void HandleEvent(const SDL_Event& event) {
 
 namespace {
 
+// After a frame that changed most rows, the next three frames shown are sent
+// whole: the compare and the copy it needs would mostly find that they
+// changed as much (a title's animation).
+constexpr int kWholeShowsAfterBigChange = 3;
+
 // The rows first <= y < last where the back buffer differs from what the
 // window shows; first == last when none does.
 std::pair<int, int> ChangedRows(const std::vector<std::uint32_t>& shown, const Surface& buffer) {
@@ -184,6 +190,7 @@ void ShowBackBuffer() {
                       sizeof(std::uint32_t));
       return;
     }
+    session.wholeShowsLeft = kWholeShowsAfterBigChange;
   }
   if (view.scale == 1 && view.width == windowSurface->w && view.height == windowSurface->h) {
     // The back buffer fills the window: no black margins, no scaling.
@@ -194,11 +201,12 @@ void ShowBackBuffer() {
     ShowWindowSurface(session.window);
   }
   session.exposed = false;
-  if (view.scale == 1) {
+  if (view.scale == 1 && session.wholeShowsLeft == 0) {
     session.shownPixels.assign(buffer.pixels, buffer.pixels + bufferPixels);
     session.shownWindowWidth = windowSurface->w;
     session.shownWindowHeight = windowSurface->h;
   } else {
+    session.wholeShowsLeft = std::max(session.wholeShowsLeft - 1, 0);
     session.shownPixels.clear();
   }
 }

@@ -67,6 +67,7 @@ void DisplayList::Reset(int width, int height) {
   presentedOps_.clear();
   presentedText_.clear();
   presentedWholeFrame_ = false;
+  ForgetScaledRenditions();
 }
 
 void DisplayList::BeginFrame(std::uint32_t clearColour) {
@@ -113,6 +114,7 @@ void DisplayList::Flush() {
 bool DisplayList::PrepareToPresent() {
   const bool wholeFrame = !ops_.empty() && ops_.front().kind == testing::DrawKind::Clear;
   if (wholeFrame && presentedWholeFrame_ && drawnCount_ == 0 && ops_ == presentedOps_ && text_ == presentedText_) {
+    ScaledRenditionsFrameDone();
     return false;
   }
   Flush();

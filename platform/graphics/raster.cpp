@@ -133,6 +133,20 @@ class Source {
     }
   }
 
+  // Pixels sx <= x < sx + count of row sy, in the draw's colours, written
+  // to out.
+  void SpanTo(std::uint32_t* out, int sy, int sx, int count) const {
+    const std::size_t offset = static_cast<std::size_t>(sy) * static_cast<std::size_t>(bitmap_.width) +
+                               static_cast<std::size_t>(sx);
+    if (palette_ != nullptr) {
+      Expand(out, bitmap_.indices.data() + offset, palette_, count);
+    } else if (style_.Tinted()) {
+      TintTo(out, bitmap_.pixels.data() + offset, count, style_);
+    } else {
+      std::memcpy(out, bitmap_.pixels.data() + offset, static_cast<std::size_t>(count) * 4);
+    }
+  }
+
   // Pixels sx <= x < sx + count of row sy, in the draw's colours.
   const std::uint32_t* Span(int sy, int sx, int count) const {
     const std::size_t offset = static_cast<std::size_t>(sy) * static_cast<std::size_t>(bitmap_.width) +
@@ -181,6 +195,12 @@ std::uint32_t TintColour(std::uint32_t colour, const DrawStyle& style) {
   return (r << 16) | (g << 8) | b;
 }
 
+// Whether CompositeSpan with these rules copies the source as it is, so a
+// draw may write its source pixels straight into the destination.
+bool PlainCopy(Bitmap::AlphaKind kind, bool transparent, int alpha) {
+  return alpha >= 255 && (!transparent || kind == Bitmap::AlphaKind::Opaque);
+}
+
 // Puts count source pixels (already tinted) onto dst by the draw's rules.
 void CompositeSpan(std::uint32_t* dst, const std::uint32_t* src, int count, Bitmap::AlphaKind kind,
                    bool transparent, int alpha) {
@@ -207,13 +227,12 @@ void CompositeSpan(std::uint32_t* dst, const std::uint32_t* src, int count, Bitm
   BlendPerPixel(dst, src, count, a);
 }
 
-// Scaled renditions: a picture drawn scaled the same way in frame after
-// frame (a title behind a menu, the portraits and sprites of a battle) is
-// sampled once into a picture of its drawn size, and then drawn from that at
-// natural size. Only draws repeated from the frame before get one, so a
-// picture drawn scaled once, or a run of animation frames each drawn once,
-// costs nothing extra; a rendition not drawn in a frame is dropped at its
-// end.
+// Scaled renditions: a picture drawn scaled the same way again within a
+// second (a title behind a menu, the portraits and sprites of a battle, the
+// pictures of a title's animation in turn) is sampled once into a picture of
+// its drawn size, and then drawn from that at natural size. A picture drawn
+// scaled once costs nothing extra; a rendition not drawn for a second is
+// dropped. Pixel art keeps its renditions as pixel art, one byte a pixel.
 struct RenditionKey {
   std::uint64_t serial;
   int width, height;
@@ -224,40 +243,70 @@ struct RenditionKey {
 struct Rendition {
   RenditionKey key;
   Bitmap picture;
-  bool drawn;  // in the current frame
+  std::uint64_t lastDrawn;  // the frame that drew it last
+};
+struct RecentDraw {
+  RenditionKey key;
+  std::uint64_t frame;
 };
 struct Renditions {
   std::vector<Rendition> kept;
-  std::vector<RenditionKey> drawnLastFrame, drawnThisFrame;
+  std::vector<RecentDraw> recent;  // scaled draws without a rendition, and when
+  std::uint64_t frame = 0;          // counts presented frames
   std::size_t bytes = 0;
 };
 Renditions& KeptRenditions() {
   static Renditions renditions;
   return renditions;
 }
-// Bounds of what renditions may hold: a 640 x 480 screen's worth for one,
-// four for all.
+// Bounds of what renditions may hold: a 640 x 480 true-colour screen's
+// worth for one, four for all.
 constexpr std::size_t kLargestRendition = 640 * 480 * 4;
 constexpr std::size_t kRenditionBudget = 4 * kLargestRendition;
+// Frames a draw is remembered for, and a rendition kept without being drawn.
+constexpr std::uint64_t kRecurrenceFrames = 60;
+
+// The bytes a rendition of the bitmap at width x height holds.
+std::size_t RenditionBytes(const Bitmap& bitmap, int width, int height) {
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  return bitmap.Paletted() ? pixels + bitmap.palette.size() * 4 : pixels * 4;
+}
 
 // The picture scaled to width x height (mirrored when asked), in the
-// style's brightness, with the source's kind of alpha.
+// style's brightness, with the source's kind of alpha: pixel art as indices
+// into its palette tinted, anything else in colour.
 Bitmap MakeRendition(const Bitmap& bitmap, int width, int height, bool mirrored, const DrawStyle& style) {
   Bitmap picture;
   picture.width = width;
   picture.height = height;
-  picture.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   std::vector<int> columns(static_cast<std::size_t>(width));
   for (int i = 0; i < width; ++i) {
     int sx = SampleAt(i, bitmap.width, width);
     if (mirrored) sx = bitmap.width - 1 - sx;
     columns[static_cast<std::size_t>(i)] = sx;
   }
-  const Source source(bitmap, style);
-  for (int y = 0; y < height; ++y) {
-    const int sy = SampleAt(y, bitmap.height, height);
-    source.Gathered(picture.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), sy,
-                    columns.data(), width);
+  if (bitmap.Paletted()) {
+    picture.indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    picture.palette = bitmap.palette;
+    if (style.Tinted()) {
+      // Alpha stays as it was: the tint changes colours only.
+      TintTo(picture.palette.data(), picture.palette.data(), static_cast<int>(picture.palette.size()), style);
+    }
+    for (int y = 0; y < height; ++y) {
+      const std::uint8_t* row =
+          bitmap.indices.data() + static_cast<std::size_t>(SampleAt(y, bitmap.height, height)) *
+                                      static_cast<std::size_t>(bitmap.width);
+      std::uint8_t* out = picture.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      for (int x = 0; x < width; ++x) out[x] = row[columns[static_cast<std::size_t>(x)]];
+    }
+  } else {
+    picture.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const Source source(bitmap, style);
+    for (int y = 0; y < height; ++y) {
+      const int sy = SampleAt(y, bitmap.height, height);
+      source.Gathered(picture.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), sy,
+                      columns.data(), width);
+    }
   }
   picture.Analyse();
   // Drawn by the source's rules: sampling may leave out every transparent
@@ -272,28 +321,32 @@ Bitmap MakeRendition(const Bitmap& bitmap, int width, int height, bool mirrored,
 }
 
 // The kept rendition for this draw, made now when the draw repeats one of
-// the frame before; nullptr when it is drawn from the picture itself.
+// the last second; nullptr when it is drawn from the picture itself.
 const Bitmap* RenditionFor(const Bitmap& bitmap, int width, int height, bool mirrored, const DrawStyle& style) {
-  const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-  if (bitmap.serial == 0 || bytes > kLargestRendition || width > 65535) return nullptr;
+  if (bitmap.serial == 0 || width > 65535) return nullptr;
+  const std::size_t bytes = RenditionBytes(bitmap, width, height);
+  if (bytes > kLargestRendition) return nullptr;
   Renditions& renditions = KeptRenditions();
   const RenditionKey key{bitmap.serial, width, height, mirrored, style.brightnessR, style.brightnessG,
                          style.brightnessB};
   for (Rendition& rendition : renditions.kept) {
     if (rendition.key == key) {
-      rendition.drawn = true;
+      rendition.lastDrawn = renditions.frame;
       return &rendition.picture;
     }
   }
-  const auto& last = renditions.drawnLastFrame;
-  if (std::find(last.begin(), last.end(), key) == last.end() || renditions.bytes + bytes > kRenditionBudget) {
-    // (A program that draws without presenting frames remembers only so
-    // many draws.)
-    if (renditions.drawnThisFrame.size() >= 4096) renditions.drawnThisFrame.clear();
-    renditions.drawnThisFrame.push_back(key);
+  auto& recent = renditions.recent;
+  const auto seen = std::find_if(recent.begin(), recent.end(), [&key](const RecentDraw& d) { return d.key == key; });
+  if (seen == recent.end() || seen->frame == renditions.frame || renditions.bytes + bytes > kRenditionBudget) {
+    if (seen != recent.end()) {
+      seen->frame = renditions.frame;
+    } else if (recent.size() < 4096) {  // (a program that never presents a frame)
+      recent.push_back({key, renditions.frame});
+    }
     return nullptr;
   }
-  renditions.kept.push_back({key, MakeRendition(bitmap, width, height, mirrored, style), true});
+  recent.erase(seen);
+  renditions.kept.push_back({key, MakeRendition(bitmap, width, height, mirrored, style), renditions.frame});
   renditions.bytes += bytes;
   return &renditions.kept.back().picture;
 }
@@ -302,15 +355,18 @@ const Bitmap* RenditionFor(const Bitmap& bitmap, int width, int height, bool mir
 
 void ScaledRenditionsFrameDone() {
   Renditions& renditions = KeptRenditions();
-  std::erase_if(renditions.kept, [&renditions](const Rendition& rendition) {
-    if (rendition.drawn) return false;
-    renditions.bytes -= rendition.picture.pixels.size() * 4;
+  const std::uint64_t frame = renditions.frame;
+  std::erase_if(renditions.kept, [&renditions, frame](const Rendition& rendition) {
+    if (frame - rendition.lastDrawn < kRecurrenceFrames) return false;
+    renditions.bytes -= RenditionBytes(rendition.picture, rendition.picture.width, rendition.picture.height);
     return true;
   });
-  for (Rendition& rendition : renditions.kept) rendition.drawn = false;
-  std::swap(renditions.drawnLastFrame, renditions.drawnThisFrame);
-  renditions.drawnThisFrame.clear();
+  std::erase_if(renditions.recent,
+                [frame](const RecentDraw& draw) { return frame - draw.frame >= kRecurrenceFrames; });
+  ++renditions.frame;
 }
+
+void ForgetScaledRenditions() { KeptRenditions() = Renditions(); }
 
 std::size_t ScaledRenditionBytes() { return KeptRenditions().bytes; }
 
@@ -544,6 +600,8 @@ void BlitBitmap(Surface& surface, const Bitmap& bitmap, int x, int y, bool trans
   if (xa >= xb || ya >= yb || style.alpha <= 0) return;
   const Source source(bitmap, style);
   const bool useRuns = transparent && bitmap.alphaKind == Bitmap::AlphaKind::Keyed && !bitmap.runs.empty();
+  const bool plain = PlainCopy(bitmap.alphaKind, transparent, style.alpha);
+  const bool plainRuns = PlainCopy(Bitmap::AlphaKind::Opaque, true, style.alpha);
   for (int dy = ya; dy < yb; ++dy) {
     const int sy = dy - y;
     std::uint32_t* target = surface.pixels + static_cast<std::size_t>(dy) * surface.width;
@@ -553,13 +611,21 @@ void BlitBitmap(Surface& surface, const Bitmap& bitmap, int x, int y, bool trans
         const int start = std::max<int>(bitmap.runs[r].start + x, xa);
         const int end = std::min<int>(bitmap.runs[r].end + x, xb);
         if (start >= end) continue;
-        CompositeSpan(target + start, source.Span(sy, start - x, end - start), end - start,
-                      Bitmap::AlphaKind::Opaque, true, style.alpha);
+        if (plainRuns) {
+          source.SpanTo(target + start, sy, start - x, end - start);
+        } else {
+          CompositeSpan(target + start, source.Span(sy, start - x, end - start), end - start,
+                        Bitmap::AlphaKind::Opaque, true, style.alpha);
+        }
       }
       continue;
     }
-    CompositeSpan(target + xa, source.Span(sy, xa - x, xb - xa), xb - xa, bitmap.alphaKind, transparent,
-                  style.alpha);
+    if (plain) {
+      source.SpanTo(target + xa, sy, xa - x, xb - xa);
+    } else {
+      CompositeSpan(target + xa, source.Span(sy, xa - x, xb - xa), xb - xa, bitmap.alphaKind, transparent,
+                    style.alpha);
+    }
   }
 }
 
@@ -602,11 +668,25 @@ void BlitBitmapScaled(Surface& surface, const Bitmap& bitmap, int x1, int y1, in
   const bool useRuns =
       transparent && !mirrored && bitmap.alphaKind == Bitmap::AlphaKind::Keyed && !bitmap.runs.empty();
   std::vector<std::pair<int, int>>& spans = Rows().spans;
+  // A draw that copies its pixels as they are samples each source row
+  // straight into the destination, and a row drawn again (a picture drawn
+  // larger) copies the destination row above it.
+  const bool plain = PlainCopy(useRuns ? Bitmap::AlphaKind::Opaque : bitmap.alphaKind, transparent, style.alpha);
   int gatheredRow = -1;
   for (int dy = ya; dy < yb; ++dy) {
     const int sy = SampleAt(dy - y1, bitmap.height, height);
     std::uint32_t* target = surface.pixels + static_cast<std::size_t>(dy) * surface.width + xa;
+    const std::uint32_t* above = target - surface.width;
     if (!useRuns) {
+      if (plain) {
+        if (sy == gatheredRow) {
+          std::memcpy(target, above, static_cast<std::size_t>(count) * 4);
+        } else {
+          source.Gathered(target, sy, columns.data(), count);
+          gatheredRow = sy;
+        }
+        continue;
+      }
       if (sy != gatheredRow) {
         source.Gathered(gathered, sy, columns.data(), count);
         gatheredRow = sy;
@@ -614,22 +694,34 @@ void BlitBitmapScaled(Surface& surface, const Bitmap& bitmap, int x1, int y1, in
       CompositeSpan(target, gathered, count, bitmap.alphaKind, transparent, style.alpha);
       continue;
     }
-    if (sy != gatheredRow) {
-      spans.clear();
-      for (std::uint32_t r = bitmap.rowRuns[sy]; r < bitmap.rowRuns[sy + 1]; ++r) {
-        const int first = static_cast<int>(std::lower_bound(columns.begin(), columns.end(), bitmap.runs[r].start) -
-                                           columns.begin());
-        const int last = static_cast<int>(std::lower_bound(columns.begin() + first, columns.end(), bitmap.runs[r].end) -
-                                          columns.begin());
-        if (first >= last) continue;
-        source.Gathered(gathered + first, sy, columns.data() + first, last - first);
-        spans.emplace_back(first, last);
+    if (sy == gatheredRow) {
+      for (const auto& [first, last] : spans) {
+        if (plain) {
+          std::memcpy(target + first, above + first, static_cast<std::size_t>(last - first) * 4);
+        } else {
+          CompositeSpan(target + first, gathered + first, last - first, Bitmap::AlphaKind::Opaque, true,
+                        style.alpha);
+        }
       }
-      gatheredRow = sy;
+      continue;
     }
-    for (const auto& [first, last] : spans) {
-      CompositeSpan(target + first, gathered + first, last - first, Bitmap::AlphaKind::Opaque, true, style.alpha);
+    spans.clear();
+    for (std::uint32_t r = bitmap.rowRuns[sy]; r < bitmap.rowRuns[sy + 1]; ++r) {
+      const int first = static_cast<int>(std::lower_bound(columns.begin(), columns.end(), bitmap.runs[r].start) -
+                                         columns.begin());
+      const int last = static_cast<int>(std::lower_bound(columns.begin() + first, columns.end(), bitmap.runs[r].end) -
+                                        columns.begin());
+      if (first >= last) continue;
+      spans.emplace_back(first, last);
+      if (plain) {
+        source.Gathered(target + first, sy, columns.data() + first, last - first);
+      } else {
+        source.Gathered(gathered + first, sy, columns.data() + first, last - first);
+        CompositeSpan(target + first, gathered + first, last - first, Bitmap::AlphaKind::Opaque, true,
+                      style.alpha);
+      }
     }
+    gatheredRow = sy;
   }
 }
 

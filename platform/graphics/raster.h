@@ -91,11 +91,13 @@ void BlitBitmap(Surface& surface, const Bitmap& bitmap, int x, int y, bool trans
 // pixel under each destination pixel's centre.
 void BlitBitmapScaled(Surface& surface, const Bitmap& bitmap, int x1, int y1, int x2, int y2, bool mirrored,
                       bool transparent, const DrawStyle& style);
-// A frame was presented: a scaled draw repeated from the frame before keeps
-// its rendition (the picture scaled to its size), kept until a frame no
-// longer draws it, and later frames copy from it instead of sampling the
-// picture again.
+// A frame was presented. A scaled draw made again within a second gets a
+// rendition (the picture scaled to its size, pixel art still one byte a
+// pixel), kept until a second passes without a frame drawing it, and later
+// frames copy from it instead of sampling the picture again.
 void ScaledRenditionsFrameDone();
+// Drops every rendition and every draw remembered (the kit starts anew).
+void ForgetScaledRenditions();
 // The bytes the kept renditions hold, for tests and benchmarks.
 std::size_t ScaledRenditionBytes();
 // The bitmap scaled and turned by angle (radians) about its centre, placed

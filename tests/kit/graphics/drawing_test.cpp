@@ -366,6 +366,57 @@ TEST_F(DrawingTest, ScaledDrawsRepeatedFromFrameToFrameLookTheSameFromTheirRendi
   }
 }
 
+TEST_F(DrawingTest, AnAnimationsPicturesDrawnInTurnAreKeptScaledAsPixelArtWhileTheyRecur) {
+  // Three pictures of pixel art, each drawn for two frames in turn, scaled
+  // as a title's animation is: from the second round on they come from
+  // renditions one byte a pixel, and look as the first round, sampled from
+  // the pictures themselves, did.
+  int pictures[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        pixels.push_back((x + y + i) % 6 == 0 ? kOpaqueGreen : (x / 3 + i) % 2 == 0 ? kOpaqueRed : kOpaqueBlue);
+      }
+    }
+    const std::string name = "frame" + std::to_string(i) + ".png";
+    WritePng(name, 40, 30, pixels, true);
+    pictures[i] = kit::LoadImage(name.c_str(), 0);
+    ASSERT_GT(pictures[i], 0);
+  }
+  constexpr int kRound = 6;
+  std::vector<std::vector<std::uint32_t>> firstRound;
+  for (int frame = 0; frame < 3 * kRound; ++frame) {
+    kit::SetClearColour(40, 80, 120);
+    kit::ClearScreen();
+    // A pixel that changes makes every frame one to draw.
+    kit::DrawRect(0, 0, 1, 1, kit::MakeColour(frame, 0, 0), 1);
+    kit::DrawImageRotated(100, 80, 1.5, 0.0, pictures[frame / 2 % 3], 1, 0);
+    kit::PresentFrame();
+    const std::uint32_t* pixels = kit::testing::BackBufferPixels();
+    std::vector<std::uint32_t> shown(pixels + 1, pixels + 640 * 480);
+    if (frame < kRound) {
+      firstRound.push_back(std::move(shown));
+    } else {
+      EXPECT_TRUE(shown == firstRound[static_cast<std::size_t>(frame % kRound)]) << "frame " << frame;
+    }
+  }
+  const std::size_t drawnPixels = 60 * 45;
+  EXPECT_GT(kit::detail::ScaledRenditionBytes(), 3 * drawnPixels) << "not every picture was kept";
+  EXPECT_LE(kit::detail::ScaledRenditionBytes(), 3 * (drawnPixels + 256 * 4)) << "kept in colour";
+
+  // Kept for a second (60 frames) after a frame last drew them (the last
+  // picture drawn, the third, is the last to go).
+  for (int frame = 1; frame <= 60; ++frame) {
+    kit::ClearScreen();
+    // Frames that show the same are counted as well.
+    if (frame % 2 == 0) kit::DrawRect(0, 0, 1, 1, kit::MakeColour(255, frame, 0), 1);
+    kit::PresentFrame();
+    if (frame == 59) EXPECT_GT(kit::detail::ScaledRenditionBytes(), 0u) << "dropped too soon";
+  }
+  EXPECT_EQ(kit::detail::ScaledRenditionBytes(), 0u) << "kept a second after the last draw";
+}
+
 TEST_F(DrawingTest, AClearUnderAPictureClearsWhatThePictureLeavesShowing) {
   // The frame as drawn (the clear skipping what the picture then covers)
   // against the same frame with a draw of nothing between the two, which
