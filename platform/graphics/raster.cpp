@@ -227,12 +227,12 @@ void CompositeSpan(std::uint32_t* dst, const std::uint32_t* src, int count, Bitm
   BlendPerPixel(dst, src, count, a);
 }
 
-// Scaled renditions: a picture drawn scaled the same way again within a
-// second (a title behind a menu, the portraits and sprites of a battle, the
+// Scaled renditions: a picture drawn scaled the same way again within half
+// a second (a title behind a menu, the portraits and sprites of a battle, the
 // pictures of a title's animation in turn) is sampled once into a picture of
 // its drawn size, and then drawn from that at natural size. A picture drawn
-// scaled once costs nothing extra; a rendition not drawn for a second is
-// dropped. Pixel art keeps its renditions as pixel art, one byte a pixel.
+// scaled once costs nothing extra; a rendition not drawn for half a second
+// is dropped. Pixel art keeps its renditions as pixel art, one byte a pixel.
 struct RenditionKey {
   std::uint64_t serial;
   int width, height;
@@ -263,8 +263,10 @@ Renditions& KeptRenditions() {
 // worth for one, four for all.
 constexpr std::size_t kLargestRendition = 640 * 480 * 4;
 constexpr std::size_t kRenditionBudget = 4 * kLargestRendition;
-// Frames a draw is remembered for, and a rendition kept without being drawn.
-constexpr std::uint64_t kRecurrenceFrames = 60;
+// Frames a draw is remembered for, and a rendition kept without being drawn:
+// half a second, longer than a title's animation takes to come round, short
+// enough that a scene's renditions are gone soon after it ends.
+constexpr std::uint64_t kRecurrenceFrames = 30;
 
 // The bytes a rendition of the bitmap at width x height holds.
 std::size_t RenditionBytes(const Bitmap& bitmap, int width, int height) {
@@ -321,7 +323,7 @@ Bitmap MakeRendition(const Bitmap& bitmap, int width, int height, bool mirrored,
 }
 
 // The kept rendition for this draw, made now when the draw repeats one of
-// the last second; nullptr when it is drawn from the picture itself.
+// the last half second; nullptr when it is drawn from the picture itself.
 const Bitmap* RenditionFor(const Bitmap& bitmap, int width, int height, bool mirrored, const DrawStyle& style) {
   if (bitmap.serial == 0 || width > 65535) return nullptr;
   const std::size_t bytes = RenditionBytes(bitmap, width, height);

@@ -91,9 +91,9 @@ void BlitBitmap(Surface& surface, const Bitmap& bitmap, int x, int y, bool trans
 // pixel under each destination pixel's centre.
 void BlitBitmapScaled(Surface& surface, const Bitmap& bitmap, int x1, int y1, int x2, int y2, bool mirrored,
                       bool transparent, const DrawStyle& style);
-// A frame was presented. A scaled draw made again within a second gets a
-// rendition (the picture scaled to its size, pixel art still one byte a
-// pixel), kept until a second passes without a frame drawing it, and later
+// A frame was presented. A scaled draw made again within half a second (30
+// frames) gets a rendition (the picture scaled to its size, pixel art still
+// one byte a pixel), kept until 30 frames pass without drawing it, and later
 // frames copy from it instead of sampling the picture again.
 void ScaledRenditionsFrameDone();
 // Drops every rendition and every draw remembered (the kit starts anew).

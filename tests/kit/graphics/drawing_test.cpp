@@ -405,16 +405,18 @@ TEST_F(DrawingTest, AnAnimationsPicturesDrawnInTurnAreKeptScaledAsPixelArtWhileT
   EXPECT_GT(kit::detail::ScaledRenditionBytes(), 3 * drawnPixels) << "not every picture was kept";
   EXPECT_LE(kit::detail::ScaledRenditionBytes(), 3 * (drawnPixels + 256 * 4)) << "kept in colour";
 
-  // Kept for a second (60 frames) after a frame last drew them (the last
-  // picture drawn, the third, is the last to go).
-  for (int frame = 1; frame <= 60; ++frame) {
+  // Kept for half a second (30 frames) after a frame last drew them (the
+  // last picture drawn, the third, is the last to go).
+  for (int frame = 1; frame <= 30; ++frame) {
     kit::ClearScreen();
-    // Frames that show the same are counted as well.
-    if (frame % 2 == 0) kit::DrawRect(0, 0, 1, 1, kit::MakeColour(255, frame, 0), 1);
+    // From frame 12 on every frame shows the same: those count as well.
+    if (frame <= 10) kit::DrawRect(0, 0, 1, 1, kit::MakeColour(255, frame, 0), 1);
     kit::PresentFrame();
-    if (frame == 59) EXPECT_GT(kit::detail::ScaledRenditionBytes(), 0u) << "dropped too soon";
+    if (frame == 29) {
+      EXPECT_GT(kit::detail::ScaledRenditionBytes(), 0u) << "dropped too soon";
+    }
   }
-  EXPECT_EQ(kit::detail::ScaledRenditionBytes(), 0u) << "kept a second after the last draw";
+  EXPECT_EQ(kit::detail::ScaledRenditionBytes(), 0u) << "kept half a second after the last draw";
 }
 
 TEST_F(DrawingTest, AClearUnderAPictureClearsWhatThePictureLeavesShowing) {
