@@ -1,5 +1,8 @@
 #include "platform/graphics/blend_kernels.h"
 
+#include <cstddef>
+#include <cstring>
+
 #if defined(VELMARIA_BLEND_SSE2)
 #include <emmintrin.h>
 #endif
@@ -189,43 +192,73 @@ __attribute__((target("avx2"))) inline __m256i Div255x16Avx2(__m256i x) {
 }  // namespace
 
 // The unpacking and packing work within each 128-bit half, so the pixels
-// keep their places.
+// keep their places. The last pixels of a row that make less than eight go
+// through the same loop body in a copy of eight: called for every row, a
+// switch to the SSE2 loop for them cost more than the row itself on narrow
+// boxes.
+namespace {
+
+__attribute__((target("avx2"))) inline __m256i ConstMix8(__m256i s, __m256i d, __m256i a, __m256i inverse) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), a),
+                                       _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inverse));
+  const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), a),
+                                        _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inverse));
+  return _mm256_packus_epi16(Div255x16Avx2(low), Div255x16Avx2(high));
+}
+
+// d * inverse + fixed, / 255, where fixed holds colour * alpha + 128.
+__attribute__((target("avx2"))) inline __m256i ColourMix8(__m256i d, __m256i fixed, __m256i inverse) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i scale = _mm256_set1_epi16(257);
+  const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inverse), fixed);
+  const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inverse), fixed);
+  return _mm256_packus_epi16(_mm256_mulhi_epu16(low, scale), _mm256_mulhi_epu16(high, scale));
+}
+
+}  // namespace
+
 __attribute__((target("avx2"))) void ConstAvx2(std::uint32_t* out, const std::uint32_t* dst,
                                                const std::uint32_t* src, int count, std::uint32_t alpha) {
-  const __m256i zero = _mm256_setzero_si256();
   const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha));
   const __m256i inverse = _mm256_set1_epi16(static_cast<short>(255 - alpha));
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), a),
-                                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inverse));
-    const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), a),
-                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inverse));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                        _mm256_packus_epi16(Div255x16Avx2(low), Div255x16Avx2(high)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), ConstMix8(s, d, a, inverse));
   }
-  if (i < count) ConstSse2(out + i, dst + i, src + i, count - i, alpha);
+  if (i < count) {
+    const auto left = static_cast<std::size_t>(count - i) * 4;
+    alignas(32) std::uint32_t s[8] = {}, d[8] = {};
+    std::memcpy(s, src + i, left);
+    std::memcpy(d, dst + i, left);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d),
+                       ConstMix8(_mm256_load_si256(reinterpret_cast<const __m256i*>(s)),
+                                 _mm256_load_si256(reinterpret_cast<const __m256i*>(d)), a, inverse));
+    std::memcpy(out + i, d, left);
+  }
 }
 
 __attribute__((target("avx2"))) void ConstColourAvx2(std::uint32_t* dst, int count, std::uint32_t colour,
                                                      std::uint32_t alpha) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i colours = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour)), zero);
+  const __m256i colours = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour)), _mm256_setzero_si256());
   const __m256i fixed = _mm256_add_epi16(_mm256_mullo_epi16(colours, _mm256_set1_epi16(static_cast<short>(alpha))),
                                          _mm256_set1_epi16(128));
   const __m256i inverse = _mm256_set1_epi16(static_cast<short>(255 - alpha));
-  const __m256i scale = _mm256_set1_epi16(257);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     __m256i* target = reinterpret_cast<__m256i*>(dst + i);
-    const __m256i d = _mm256_loadu_si256(target);
-    const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inverse), fixed);
-    const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inverse), fixed);
-    _mm256_storeu_si256(target, _mm256_packus_epi16(_mm256_mulhi_epu16(low, scale), _mm256_mulhi_epu16(high, scale)));
+    _mm256_storeu_si256(target, ColourMix8(_mm256_loadu_si256(target), fixed, inverse));
   }
-  if (i < count) ConstColourSse2(dst + i, count - i, colour, alpha);
+  if (i < count) {
+    const auto left = static_cast<std::size_t>(count - i) * 4;
+    alignas(32) std::uint32_t d[8] = {};
+    std::memcpy(d, dst + i, left);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d),
+                       ColourMix8(_mm256_load_si256(reinterpret_cast<const __m256i*>(d)), fixed, inverse));
+    std::memcpy(dst + i, d, left);
+  }
 }
 #endif
 
