@@ -260,6 +260,70 @@ __attribute__((target("avx2"))) void ConstColourAvx2(std::uint32_t* dst, int cou
     std::memcpy(dst + i, d, left);
   }
 }
+
+namespace {
+
+// Each pixel's alpha times the draw's, / 255, in its 32-bit lane.
+__attribute__((target("avx2"))) inline __m256i PixelAlpha8(__m256i s, __m256i drawAlpha) {
+  __m256i a = _mm256_mullo_epi16(_mm256_srli_epi32(s, 24), drawAlpha);
+  a = _mm256_add_epi32(a, _mm256_set1_epi32(128));
+  return _mm256_srli_epi32(_mm256_add_epi32(a, _mm256_srli_epi32(a, 8)), 8);
+}
+
+// Eight pixels by their alphas a: none (a == 0) keep d, all (a == 255)
+// take s, the rest blend their colour (alpha byte 0).
+__attribute__((target("avx2"))) inline __m256i PerPixelMix8(__m256i s, __m256i d, __m256i a, __m256i none,
+                                                            __m256i all) {
+  // a in every 16-bit lane of its pixel.
+  const __m256i both = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i full = _mm256_set1_epi16(255);
+  const __m256i aLow = _mm256_unpacklo_epi32(both, both);
+  const __m256i aHigh = _mm256_unpackhi_epi32(both, both);
+  const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), aLow),
+                                       _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, aLow)));
+  const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), aHigh),
+                                        _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, aHigh)));
+  const __m256i mixed = _mm256_and_si256(_mm256_packus_epi16(Div255x16Avx2(low), Div255x16Avx2(high)),
+                                         _mm256_set1_epi32(0x00FFFFFF));
+  return _mm256_or_si256(_mm256_and_si256(none, d),
+                         _mm256_or_si256(_mm256_and_si256(all, s), _mm256_andnot_si256(_mm256_or_si256(none, all), mixed)));
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void PerPixelAvx2(std::uint32_t* dst, const std::uint32_t* src, int count,
+                                                  std::uint32_t alpha) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i drawAlpha = _mm256_set1_epi32(static_cast<int>(alpha));
+  const __m256i opaque = _mm256_set1_epi32(255);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i a = PixelAlpha8(s, drawAlpha);
+    const __m256i none = _mm256_cmpeq_epi32(a, zero);
+    if (_mm256_movemask_epi8(none) == -1) continue;  // a transparent run: nothing to do
+    const __m256i all = _mm256_cmpeq_epi32(a, opaque);
+    __m256i* target = reinterpret_cast<__m256i*>(dst + i);
+    if (_mm256_movemask_epi8(all) == -1) {
+      _mm256_storeu_si256(target, s);
+      continue;
+    }
+    _mm256_storeu_si256(target, PerPixelMix8(s, _mm256_loadu_si256(target), a, none, all));
+  }
+  if (i < count) {
+    const auto left = static_cast<std::size_t>(count - i) * 4;
+    alignas(32) std::uint32_t s[8] = {}, d[8] = {};
+    std::memcpy(s, src + i, left);
+    std::memcpy(d, dst + i, left);
+    const __m256i pixels = _mm256_load_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i a = PixelAlpha8(pixels, drawAlpha);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d),
+                       PerPixelMix8(pixels, _mm256_load_si256(reinterpret_cast<const __m256i*>(d)), a,
+                                    _mm256_cmpeq_epi32(a, zero), _mm256_cmpeq_epi32(a, opaque)));
+    std::memcpy(dst + i, d, left);
+  }
+}
 #endif
 
 }  // namespace kit::detail::blend

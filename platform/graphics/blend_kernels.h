@@ -32,14 +32,15 @@ void PerPixelSse2(std::uint32_t* dst, const std::uint32_t* src, int count, std::
 void KeyedSse2(std::uint32_t* dst, const std::uint32_t* chosen, const std::uint32_t* key, int count);
 #endif
 
-// The constant blends once more, eight pixels at a time, for processors
-// with AVX2, chosen when the program runs.
+// The constant and per-pixel blends once more, eight pixels at a time, for
+// processors with AVX2, chosen when the program runs.
 #if defined(VELMARIA_BLEND_SSE2) && defined(__x86_64__) && defined(__GNUC__)
 #define VELMARIA_BLEND_AVX2 1
 bool HasAvx2();
 void ConstAvx2(std::uint32_t* out, const std::uint32_t* dst, const std::uint32_t* src, int count,
                std::uint32_t alpha);
 void ConstColourAvx2(std::uint32_t* dst, int count, std::uint32_t colour, std::uint32_t alpha);
+void PerPixelAvx2(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alpha);
 #endif
 
 // The ones the renderer uses.
@@ -71,6 +72,12 @@ inline void ConstColour(std::uint32_t* dst, int count, std::uint32_t colour, std
 #endif
 }
 inline void PerPixel(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alpha) {
+#if defined(VELMARIA_BLEND_AVX2)
+  if (HasAvx2()) {
+    PerPixelAvx2(dst, src, count, alpha);
+    return;
+  }
+#endif
 #if defined(VELMARIA_BLEND_SSE2)
   PerPixelSse2(dst, src, count, alpha);
 #else

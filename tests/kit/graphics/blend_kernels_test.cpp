@@ -1,5 +1,5 @@
-// The renderer's blend loops: the SSE2 build gives the portable build's
-// pixels bit for bit, for every alpha, at any length and any start (so the
+// The renderer's blend loops: the SSE2 and AVX2 builds give the portable
+// build's pixels bit for bit, for every alpha, at any length and any start (so the
 // four-pixel steps and the tail both count), over transparent runs, opaque
 // runs and everything between.
 #include "platform/graphics/blend_kernels.h"
@@ -59,6 +59,23 @@ TEST(BlendKernelsTest, Sse2AndPortableGiveTheSamePixels) {
         blend::PerPixelPortable(portable.data() + start, src.data() + start, count, alpha);
         blend::PerPixelSse2(vector.data() + start, src.data() + start, count, alpha);
         EXPECT_EQ(vector, portable) << "per-pixel blend";
+#if defined(VELMARIA_BLEND_AVX2)
+        if (blend::HasAvx2()) {
+          vector = dst;
+          blend::PerPixelAvx2(vector.data() + start, src.data() + start, count, alpha);
+          EXPECT_EQ(vector, portable) << "per-pixel blend, AVX2";
+          std::vector<std::uint32_t> constant(size);
+          blend::ConstAvx2(constant.data() + start, dst.data() + start, src.data() + start, count, alpha);
+          std::vector<std::uint32_t> expected(size);
+          blend::ConstPortable(expected.data() + start, dst.data() + start, src.data() + start, count, alpha);
+          EXPECT_EQ(constant, expected) << "constant blend, AVX2";
+          portable = dst;
+          vector = dst;
+          blend::ConstColourPortable(portable.data() + start, count, 0x80C04020u + alpha, alpha);
+          blend::ConstColourAvx2(vector.data() + start, count, 0x80C04020u + alpha, alpha);
+          EXPECT_EQ(vector, portable) << "translucent fill, AVX2";
+        }
+#endif
 
         portable = dst;
         vector = dst;
