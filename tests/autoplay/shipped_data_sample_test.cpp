@@ -60,14 +60,16 @@ class ShippedDataSampleTest : public ::testing::Test {
   }
 
   // The strongest four of the character table, `copies` of each, of at most
-  // `topRarity` stars; judged against the enemies of dungeon `forStage` when
-  // it is given, as a player picks a party for a dungeon.
+  // `topRarity` stars and without the companion `leftOut` (-1: nobody);
+  // judged against the enemies of dungeon `forStage` when it is given, as a
+  // player picks a party for a dungeon.
   static std::array<int, kPartySize> StrongestOfTheTable(int topRarity = 5, int forStage = -1,
-                                                         int copies = 1) {
+                                                         int copies = 1, int leftOut = -1) {
     const GameState& state = game_->State();
     std::vector<int> everyone;
     for (int index = 0; index < static_cast<int>(state.characters.size()); ++index) {
       if (state.characters[static_cast<std::size_t>(index)]->rarity > topRarity) continue;
+      if (index == leftOut) continue;
       for (int copy = 0; copy < copies; ++copy) everyone.push_back(index);
     }
     return StrongestFour(state, everyone, StageFoes(state, forStage));
@@ -99,6 +101,17 @@ TEST_F(ShippedDataSampleTest, NoDungeonAfterTheFirstIsClearedWithTheBasicAttackA
 // The fourth dungeon is no wall that only a 5-star companion opens.
 TEST_F(ShippedDataSampleTest, TheFourthDungeonFallsToAPartyWithNoFiveStarCompanion) {
   EXPECT_GE(Clears(3, StrongestOfTheTable(4), AutoplayPolicy::kSmart, 5), 3);
+}
+
+// Nor does the castle open to one companion only: the party chosen for it
+// from the companions of four stars or fewer clears it, and the one chosen
+// when its first pick (the holy healer) is missing still clears it at least
+// half the time, with the fire the skeletons fear. Twenty seeds, as that
+// party wins its sorties narrowly.
+TEST_F(ShippedDataSampleTest, TheCastleFallsWithoutTheCompanionItsPartyIsBuiltAround) {
+  const std::array<int, kPartySize> best = StrongestOfTheTable(4, 3);
+  EXPECT_GE(Clears(3, best, AutoplayPolicy::kSmart, 5), 3);
+  EXPECT_GE(Clears(3, StrongestOfTheTable(4, 3, 1, best.front()), AutoplayPolicy::kSmart, 20), 10);
 }
 
 // The ice cave's colossus shrugs off blows but not spells: the common
