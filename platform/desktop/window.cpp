@@ -151,7 +151,7 @@ std::pair<int, int> ChangedRows(const std::vector<std::uint32_t>& shown, const S
   const auto width = static_cast<std::size_t>(buffer.width);
   auto rowDiffers = [&](int y) {
     const std::size_t start = static_cast<std::size_t>(y) * width;
-    return std::memcmp(shown.data() + start, buffer.pixels + start, width * sizeof(std::uint32_t)) != 0;
+    return !SameRow(shown.data() + start, buffer.pixels + start, width);
   };
   int first = 0;
   while (first < buffer.height && !rowDiffers(first)) ++first;
@@ -165,6 +165,7 @@ std::pair<int, int> ChangedRows(const std::vector<std::uint32_t>& shown, const S
 
 // Shows the back buffer in the window again (after it was uncovered).
 void ShowBackBuffer() {
+  const PresentTiming timing;
   Session& session = CurrentSession();
   if (session.window == nullptr || session.backBufferView == nullptr) return;
   SDL_Surface* windowSurface = SDL_GetWindowSurface(session.window);

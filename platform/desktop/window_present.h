@@ -6,6 +6,9 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <cstdint>
+
 namespace kit::detail {
 
 // Copies the rectangle `from` of the back buffer into the window surface at
@@ -14,5 +17,22 @@ void ShowAtScaleOne(SDL_Window* window, SDL_Surface* backBuffer, const SDL_Rect&
 
 // Shows the whole window surface, as the kit has filled it.
 void ShowWindowSurface(SDL_Window* window);
+
+// Whether two rows of `count` pixels are the same, pixel for pixel.
+bool SameRow(const std::uint32_t* a, const std::uint32_t* b, std::size_t count);
+
+// Marks, while it lives, the work of putting a frame in the window (finding
+// what changed, copying, showing): the page counts that time apart from the
+// frame's logic and drawing for its benchmark; the desktop counts nothing.
+class PresentTiming {
+ public:
+  PresentTiming();
+  ~PresentTiming();
+  PresentTiming(const PresentTiming&) = delete;
+  PresentTiming& operator=(const PresentTiming&) = delete;
+
+ private:
+  double from_ = 0;
+};
 
 }  // namespace kit::detail

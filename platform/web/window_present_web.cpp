@@ -11,6 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 #include "platform/desktop/window_present.h"
 #include "platform/web/page.h"
 
@@ -18,18 +22,6 @@ namespace kit::detail {
 namespace {
 
 double presentMilliseconds = 0;  // since TakePresentMilliseconds last ran
-
-// Adds the time from its making to its end to presentMilliseconds.
-class PresentTimer {
- public:
-  PresentTimer() : from_(emscripten_get_now()) {}
-  ~PresentTimer() { presentMilliseconds += emscripten_get_now() - from_; }
-  PresentTimer(const PresentTimer&) = delete;
-  PresentTimer& operator=(const PresentTimer&) = delete;
-
- private:
-  double from_;
-};
 
 // The ImageData is made again when the surface moves or the module's memory
 // grows (which leaves the old view empty).
@@ -60,7 +52,50 @@ std::uint32_t* Row(SDL_Surface* surface, int y) {
                                           static_cast<std::ptrdiff_t>(y) * surface->pitch);
 }
 
+// 0x..RRGGBB in, 0xFFBBGGRR out: the bytes red, green, blue, opaque.
+void ToCanvasOrder(std::uint32_t* out, const std::uint32_t* in, int count) {
+  int x = 0;
+#if defined(__wasm_simd128__)
+  // Four pixels a step: one byte shuffle and the alpha bytes set.
+  const v128_t opaque = wasm_i32x4_splat(static_cast<int>(0xFF000000u));
+  for (; x + 4 <= count; x += 4) {
+    const v128_t p = wasm_v128_load(in + x);
+    const v128_t swapped = wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    wasm_v128_store(out + x, wasm_v128_or(swapped, opaque));
+  }
+#endif
+  for (; x < count; ++x) {
+    const std::uint32_t p = in[x];
+    out[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+  }
+}
+
 }  // namespace
+
+// The C library's memcmp goes four bytes a step here; the rows go sixteen
+// pixels a step, which matters as a frame that changed a band of rows is
+// compared over all the rest.
+bool SameRow(const std::uint32_t* a, const std::uint32_t* b, std::size_t count) {
+  std::size_t x = 0;
+#if defined(__wasm_simd128__)
+  for (; x + 16 <= count; x += 16) {
+    const v128_t differ = wasm_v128_or(
+        wasm_v128_or(wasm_v128_xor(wasm_v128_load(a + x), wasm_v128_load(b + x)),
+                     wasm_v128_xor(wasm_v128_load(a + x + 4), wasm_v128_load(b + x + 4))),
+        wasm_v128_or(wasm_v128_xor(wasm_v128_load(a + x + 8), wasm_v128_load(b + x + 8)),
+                     wasm_v128_xor(wasm_v128_load(a + x + 12), wasm_v128_load(b + x + 12))));
+    if (wasm_v128_any_true(differ)) return false;
+  }
+#endif
+  for (; x < count; ++x) {
+    if (a[x] != b[x]) return false;
+  }
+  return true;
+}
+
+PresentTiming::PresentTiming() : from_(emscripten_get_now()) {}
+
+PresentTiming::~PresentTiming() { presentMilliseconds += emscripten_get_now() - from_; }
 
 double TakePresentMilliseconds() {
   const double spent = presentMilliseconds;
@@ -69,7 +104,6 @@ double TakePresentMilliseconds() {
 }
 
 void ShowAtScaleOne(SDL_Window* window, SDL_Surface* backBuffer, const SDL_Rect& from, const SDL_Rect& to) {
-  const PresentTimer timer;
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return;
   const bool bufferFits = backBuffer->format->format == SDL_PIXELFORMAT_RGB888 && from.w == to.w &&
@@ -85,19 +119,12 @@ void ShowAtScaleOne(SDL_Window* window, SDL_Surface* backBuffer, const SDL_Rect&
   }
   if (from.w <= 0 || from.h <= 0) return;
   for (int row = 0; row < from.h; ++row) {
-    const std::uint32_t* in = Row(backBuffer, from.y + row) + from.x;
-    std::uint32_t* out = Row(surface, to.y + row) + to.x;
-    // 0x..RRGGBB in, 0xFFBBGGRR out: the bytes red, green, blue, opaque.
-    for (int x = 0; x < from.w; ++x) {
-      const std::uint32_t p = in[x];
-      out[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-    }
+    ToCanvasOrder(Row(surface, to.y + row) + to.x, Row(backBuffer, from.y + row) + from.x, from.w);
   }
   PutOnCanvas(surface->pixels, surface->w, surface->h, to.x, to.y, to.w, to.h);
 }
 
 void ShowWindowSurface(SDL_Window* window) {
-  const PresentTimer timer;
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return;
   if (!CanvasOrder(surface)) {
