@@ -124,6 +124,18 @@ target_link_options(velmaria PRIVATE
   -mbulk-memory
   # The game's loop runs to its end; each frame yields to the page (frame_pacing_web.cpp).
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
+  # Asyncify instruments only the functions a wait can be under. Found on its
+  # own, that is every function with a call through a pointer, from which a
+  # wait can never be ruled out (most of the kit, the libraries, the game);
+  # the calls through a pointer that a wait is under are these: the frame
+  # loop calls the scenes' Update, and the home scene its menu's and its
+  # organiser's Run, which show frames of their own and save. Every function
+  # that reaches a wait by direct calls (the frame's wait, the storage
+  # write's, fsync) is found without a list. The browser test's save,
+  # reload and battle fail when one is missing; the page's code is a
+  # quarter smaller.
+  -sASYNCIFY_IGNORE_INDIRECT
+  "-sASYNCIFY_ADD=[\"main\",\"CSTM::Update()\"]"
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web -lidbfs.js
   "SHELL:--js-library ${web_dir}/sdl_library.js"
