@@ -15,6 +15,12 @@
 //   logic and drawing into the back buffer only: it has no window (nothing is
 //   put on a screen), no sound device (no sound is decoded or mixed), and no
 //   pacing (it runs frames back to back).
+// - beside them, for a like-for-like figure, the desktop game in a window
+//   under Xvfb (bench/desktop_window_frames.sh): its process's CPU per
+//   1/60 s of the same battle, logic, drawing, putting the frame in the
+//   window and sound, as the page's game work holds (the X server's share of
+//   showing the frame is not in it). The issue's ratio stays against the
+//   headless runner.
 //
 //   node bench/web_bench.mjs PAGE-FOLDER DESKTOP-BUILD
 //
@@ -22,7 +28,8 @@
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import {
   frames, openTab, servePage, sleep, sortieToTheFirstDungeon, startBrowser, tap, waitForFrames,
@@ -33,6 +40,7 @@ if (!pageFolder || !desktopBuild) {
   console.error('usage: web_bench.mjs PAGE-FOLDER DESKTOP-BUILD');
   process.exit(2);
 }
+const here = dirname(fileURLToPath(import.meta.url));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const mb = (bytes) => (bytes / 1e6).toFixed(2);
 
@@ -133,6 +141,17 @@ try {
   } finally {
     rmSync(work, { recursive: true, force: true });
   }
+  // --- The desktop game in a window, when Xvfb and its tools are there ------------------
+  const windowRuns = [];
+  let windowNote = '';
+  try {
+    for (let run = 0; run < 3; run += 1) {
+      windowRuns.push(Number(execFileSync('bash', [join(here, 'desktop_window_frames.sh'),
+        join(desktopBuild, 'velmaria'), join(desktopBuild, 'game'), '6'], { encoding: 'utf8' }).trim()));
+    }
+  } catch (error) {
+    windowNote = String(error.stderr || error.message).trim().split('\n').pop();
+  }
   const drawingMs = webWorkMs - webPresentMs - webSoundMs;
   console.log(`busy frame, browser:           ${webFrameMs.toFixed(2)} ms main-thread task time (all the page's tasks)`);
   console.log(`  the game's own work:         ${webWorkMs.toFixed(2)} ms (resumption to next wait), of which ` +
@@ -143,6 +162,15 @@ try {
   console.log(`browser / desktop:             ${(webWorkMs / nativeMs).toFixed(1)} (game's work; goal 2), ` +
               `${(drawingMs / nativeMs).toFixed(1)} (logic and drawing alike), ` +
               `${(webFrameMs / nativeMs).toFixed(1)} (all page tasks)`);
+  if (windowRuns.length === 3) {
+    const windowMs = median(windowRuns);
+    console.log(`desktop in a window (Xvfb):    ${windowMs.toFixed(2)} ms CPU per 1/60 s, median of ` +
+                `${windowRuns.map((t) => t.toFixed(2)).join(', ')} (logic, drawing, putting the frame in the ` +
+                'window, sound: the scope of the game\'s work in the page)');
+    console.log(`browser / desktop in a window: ${(webWorkMs / windowMs).toFixed(1)} (game's work, like for like)`);
+  } else {
+    console.log(`desktop in a window (Xvfb):    not measured (${windowNote})`);
+  }
 } finally {
   server.stop();
 }

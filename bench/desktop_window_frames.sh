@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The desktop game's cost in a real window, for the web benchmark's
+# like-for-like line: the game under Xvfb with a window manager, taken into
+# the first dungeon's battle by keys as a player taps them, then Z tapped
+# every 100 ms for SECONDS while the game process's CPU time (every thread:
+# logic, drawing, putting the frame in the window, decoding and mixing sound)
+# is read from /proc. Prints that CPU in ms per 1/60 s of play (the game
+# paces itself to 60 frames a second). The X server's own work of taking the
+# picture is not in it.
+# Usage: desktop_window_frames.sh GAME GAME_DIR [SECONDS]
+set -euo pipefail
+game=$1
+game_dir=$2
+seconds=${3:-6}
+for tool in Xvfb xdotool wmctrl openbox import; do
+  command -v "$tool" > /dev/null || { echo "missing $tool" >&2; exit 1; }
+done
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+export XDG_RUNTIME_DIR="$work"
+export SDL_AUDIODRIVER=dummy
+openbox > /dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 300); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.1; done
+
+cp -r "$game_dir" "$work/game"
+cd "$work/game"
+rm -f save.dat
+"$game" > "$work/game.log" 2>&1 &
+game_pid=$!
+pids+=($game_pid)
+window=""
+for _ in $(seq 300); do
+  window=$(xdotool search --name '^Velmaria$' 2> /dev/null | head -n1 || true)
+  [[ -n "$window" ]] && break
+  sleep 0.1
+done
+[[ -n "$window" ]] || { echo "no window captioned Velmaria" >&2; exit 1; }
+for _ in $(seq 50); do wmctrl -l 2> /dev/null | grep -q 'Velmaria$' && break; sleep 0.1; done
+xdotool windowactivate --sync "$window" > /dev/null 2>&1 || true
+
+# Z until the home menu's description box (dark red at (40, 460)) shows,
+# then 出撃 and the first dungeon, as the browser benchmark does.
+at_home() {
+  local pixel
+  pixel=$(import -window "$window" -depth 8 -crop 1x1+40+460 txt:- 2> /dev/null | tail -n1)
+  [[ $pixel =~ \(([0-9]+),([0-9]+),([0-9]+) ]] || return 1
+  ((BASH_REMATCH[1] > 60 && BASH_REMATCH[2] < 30 && BASH_REMATCH[3] < 30))
+}
+home=""
+for _ in $(seq 30); do
+  xdotool key z
+  for _ in $(seq 6); do
+    at_home && { home=yes; break 2; }
+    sleep 0.1
+  done
+done
+[[ -n "$home" ]] || { echo "the home menu never showed" >&2; exit 1; }
+sleep 0.3
+xdotool key Down
+sleep 0.2
+xdotool key z
+sleep 0.4
+xdotool key z
+sleep 2  # the battle's first frames
+
+# utime + stime of the whole process, in clock ticks.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+ticks_per_second=$(getconf CLK_TCK)
+start_ticks=$(cpu_ticks)
+start_ns=$(date +%s%N)
+end_ns=$((start_ns + seconds * 1000000000))
+while (($(date +%s%N) < end_ns)); do
+  xdotool key z
+  sleep 0.1
+done
+end_ticks=$(cpu_ticks)
+elapsed_ns=$(($(date +%s%N) - start_ns))
+kill -0 "$game_pid" || { echo "the game ended" >&2; exit 1; }
+awk -v t=$((end_ticks - start_ticks)) -v hz="$ticks_per_second" -v ns="$elapsed_ns" \
+  'BEGIN { printf "%.3f\n", (t / hz * 1000) / (ns / 1e9 * 60) }'
