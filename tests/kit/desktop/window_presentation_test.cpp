@@ -179,6 +179,21 @@ TEST_F(WindowPresentationTest, WindowShowsEveryChangedRowWhetherFewOrMostChanged
   }
 }
 
+// A row that changed in its last pixel only, or its first, is a changed row.
+TEST_F(WindowPresentationTest, WindowShowsARowThatChangedAtEitherEndOnly) {
+  const int greenColumns[] = {-1, 639, -1, 0, -1, 639};  // -1: the row all blue
+  for (const int column : greenColumns) {
+    kit::PumpMessages();
+    kit::ClearScreen();
+    kit::DrawRect(0, 0, 640, 480, kit::MakeColour(0, 0, 255), 1);
+    if (column >= 0) kit::DrawRect(column, 200, column + 1, 201, kit::MakeColour(0, 255, 0), 1);
+    kit::PresentFrame();
+    for (const int x : {0, 639}) {
+      ASSERT_EQ(Shown(x, 200), x == column ? kGreen : kBlue) << "green at " << column << ", x " << x;
+    }
+  }
+}
+
 TEST_F(WindowPresentationTest, MouseIsReadInBackBufferPixelsWhateverTheWindowSize) {
   SDL_SetWindowSize(window_, 1920, 1080);
   Frame(kit::MakeColour(0, 0, 255));
