@@ -23,16 +23,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
 export XDG_RUNTIME_DIR="$work"
 export SDL_AUDIODRIVER=dummy
-openbox > /dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 300); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "$0")/../tests/scripts/x_display.sh"
+start_x_display || exit 1
 
 cp -r "$game_dir" "$work/game"
 cd "$work/game"

@@ -151,21 +151,14 @@ fi
 grep -q "velmaria: the game data is missing" "$work/launch.err" || fail "missing data: said '$(cat "$work/launch.err")'"
 
 # --- The real game under Xvfb --------------------------------------------------
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
 mkdir -p "$work/runtime"
 chmod 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 export SDL_AUDIODRIVER=dummy
 export HOME="$h"
 export XDG_DATA_HOME="$work/play data"
-openbox > /dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 300); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m > /dev/null 2>&1 || { echo "the window manager did not start"; exit 1; }
+source "$(dirname "$0")/x_display.sh"
+start_x_display || exit 1
 save="$XDG_DATA_HOME/velmaria/save.dat"
 
 # Starts the installed game from elsewhere, skips the intro, leaves the

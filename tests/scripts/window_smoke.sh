@@ -21,17 +21,10 @@ trap cleanup EXIT
 
 # Our own display, and our own runtime folder so the single-instance lock
 # does not meet a game the developer is playing.
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
 export XDG_RUNTIME_DIR="$work"
 export SDL_AUDIODRIVER=dummy
-openbox > /dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 300); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m > /dev/null 2>&1 || { echo "the window manager did not start"; exit 1; }
+source "$(dirname "$0")/x_display.sh"
+start_x_display || exit 1
 
 # A copy of the game folder, so the test's save file stays out of the
 # developer's game.
