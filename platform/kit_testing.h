@@ -177,6 +177,10 @@ void ClearFileCallFaults();
 // workers its pool has for decrypting ahead and decoding (0: what the
 // machine reports). Takes effect at once.
 void SetReportedCores(int cores);
+// Called on a worker after each task's work and before its pool counts the
+// task as finished (nullptr: nothing), so a test can hold that moment open:
+// a task that queued more work is then still the pool's.
+void SetAfterTaskWork(void (*hook)());
 
 // --- Window icon ------------------------------------------------------------------
 // The window icon's design: a square of size x size pixels (0xAARRGGBB, row

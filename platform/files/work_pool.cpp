@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 #include <utility>
 
@@ -20,6 +21,7 @@ class WorkPool::Task {
 
 namespace {
 int reportedCores = 0;  // 0: as the machine says
+std::atomic<void (*)()> afterTaskWork = nullptr;
 }  // namespace
 
 WorkPool::WorkPool(int workers) { StartWorkers(workers); }
@@ -124,6 +126,7 @@ void WorkPool::RunTaken(std::unique_lock<std::mutex>& lock, Task& task) {
   lock.unlock();
   task.work();
   task.work = nullptr;
+  if (void (*hook)() = afterTaskWork.load()) hook();
   lock.lock();
   --running_;
   task.state = Task::State::kDone;
@@ -162,5 +165,7 @@ void SetReportedCores(int cores) {
   detail::reportedCores = cores;
   detail::WorkPool::Shared().Resize(detail::WorkPool::WorkersForCores());
 }
+
+void SetAfterTaskWork(void (*hook)()) { detail::afterTaskWork = hook; }
 
 }  // namespace kit::testing

@@ -9,10 +9,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -149,6 +152,72 @@ TEST_F(ArchivePrefetchTest, ForgettingArchivesLeavesNoWorkerRunning) {
     EXPECT_EQ(RunningThreads(), before);
     EXPECT_EQ(pool.Unfinished(), 0);
   }
+}
+
+// Holds a worker in the moment after a task's work, before its pool counts
+// the task as finished, once the test arms it: let go when the test says
+// so, or after a while when the code under test (rightly) waits for that
+// very task.
+struct TaskEndHold {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool armed = false;
+  bool held = false;
+  bool released = false;
+};
+TaskEndHold taskEndHold;
+
+void HoldTaskEnd() {
+  std::unique_lock lock(taskEndHold.mutex);
+  if (!taskEndHold.armed) return;
+  taskEndHold.armed = false;
+  taskEndHold.held = true;
+  taskEndHold.changed.notify_all();
+  taskEndHold.changed.wait_for(lock, std::chrono::milliseconds(300), [] { return taskEndHold.released; });
+}
+
+TEST_F(ArchivePrefetchTest, ForgettingWaitsForAPumpThatHasJustQueuedItselfAgain) {
+  // A pump's task decrypts an entry and queues the pump again as its last
+  // step; for a moment after, the pool still has the old task in hand. An
+  // archive forgotten in that moment must wait for the old task as well as
+  // drop the new one, or the pool goes on running work of a forgotten
+  // archive.
+  const std::vector<ArchiveEntry> entries = ManyEntries(4);
+  const std::vector<std::uint8_t> packed = Packed(entries);
+  std::vector<ArchivePrefetch::Entry> order;
+  for (std::uint64_t i = 0; i < entries.size(); ++i) order.push_back({i, entries[i].name, 100});
+  kit::detail::WorkPool pool(1);
+  {
+    const std::lock_guard lock(taskEndHold.mutex);
+    taskEndHold.armed = true;
+    taskEndHold.held = false;
+    taskEndHold.released = false;
+  }
+  kit::testing::SetAfterTaskWork(HoldTaskEnd);
+  struct Unhook {
+    ~Unhook() { kit::testing::SetAfterTaskWork(nullptr); }
+  } unhook;
+  auto prefetch = std::make_unique<ArchivePrefetch>(
+      order,
+      [&packed]() -> zip* {
+        zip_source_t* source = zip_source_buffer_create(packed.data(), packed.size(), 0, nullptr);
+        zip* handle = zip_open_from_source(source, ZIP_RDONLY, nullptr);
+        if (handle == nullptr) zip_source_free(source);
+        return handle;
+      },
+      [](zip*, std::uint64_t) { return EntryOutcome{std::vector<std::uint8_t>(10), {}}; }, 1, 1 << 20, &pool);
+  {
+    std::unique_lock lock(taskEndHold.mutex);
+    ASSERT_TRUE(taskEndHold.changed.wait_for(lock, std::chrono::seconds(10), [] { return taskEndHold.held; }));
+  }
+  prefetch.reset();
+  const int unfinished = pool.Unfinished();
+  {
+    const std::lock_guard lock(taskEndHold.mutex);
+    taskEndHold.released = true;
+  }
+  taskEndHold.changed.notify_all();
+  EXPECT_EQ(unfinished, 0);
 }
 
 TEST_F(ArchivePrefetchTest, UnreadEntriesStayWithinTheBudget) {
