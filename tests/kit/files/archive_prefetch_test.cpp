@@ -59,6 +59,16 @@ std::vector<std::uint8_t> Packed(const std::vector<ArchiveEntry>& entries) {
   return bytes;
 }
 
+// Opens handles on an archive held in memory, as the prefetch's pumps ask.
+ArchivePrefetch::HandleOpener HandlesOn(const std::vector<std::uint8_t>& packed) {
+  return [&packed]() -> zip* {
+    zip_source_t* source = zip_source_buffer_create(packed.data(), packed.size(), 0, nullptr);
+    zip* handle = zip_open_from_source(source, ZIP_RDONLY, nullptr);
+    if (handle == nullptr) zip_source_free(source);
+    return handle;
+  };
+}
+
 int RunningThreads() {
   return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
 }
@@ -199,12 +209,7 @@ TEST_F(ArchivePrefetchTest, ForgettingWaitsForAPumpThatHasJustQueuedItselfAgain)
   } unhook;
   auto prefetch = std::make_unique<ArchivePrefetch>(
       order,
-      [&packed]() -> zip* {
-        zip_source_t* source = zip_source_buffer_create(packed.data(), packed.size(), 0, nullptr);
-        zip* handle = zip_open_from_source(source, ZIP_RDONLY, nullptr);
-        if (handle == nullptr) zip_source_free(source);
-        return handle;
-      },
+      HandlesOn(packed),
       [](zip*, std::uint64_t) { return EntryOutcome{std::vector<std::uint8_t>(10), {}}; }, 1, 1 << 20, &pool);
   {
     std::unique_lock lock(taskEndHold.mutex);
@@ -230,12 +235,7 @@ TEST_F(ArchivePrefetchTest, UnreadEntriesStayWithinTheBudget) {
   {
     ArchivePrefetch prefetch(
         order,
-        [&packed]() -> zip* {
-          zip_source_t* source = zip_source_buffer_create(packed.data(), packed.size(), 0, nullptr);
-          zip* handle = zip_open_from_source(source, ZIP_RDONLY, nullptr);
-          if (handle == nullptr) zip_source_free(source);
-          return handle;
-        },
+        HandlesOn(packed),
         [&decrypted](zip*, std::uint64_t) {
           ++decrypted;
           return EntryOutcome{std::vector<std::uint8_t>(kEntryBytes), {}};
