@@ -28,19 +28,7 @@ export SDL_AUDIODRIVER=dummy
 source "$(dirname "$0")/../tests/scripts/x_display.sh"
 start_x_display || exit 1
 
-cp -r "$game_dir" "$work/game"
-cd "$work/game"
-rm -f save.dat
-"$game" > "$work/game.log" 2>&1 &
-game_pid=$!
-pids+=($game_pid)
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --name '^Velmaria$' 2> /dev/null | head -n1 || true)
-  [[ -n "$window" ]] && break
-  sleep 0.1
-done
-[[ -n "$window" ]] || { echo "no window captioned Velmaria" >&2; exit 1; }
+start_game_window "$game" "$game_dir" "$work/game.log" || { echo "no window captioned Velmaria" >&2; exit 1; }
 for _ in $(seq 50); do wmctrl -l 2> /dev/null | grep -q 'Velmaria$' && break; sleep 0.1; done
 xdotool windowactivate --sync "$window" > /dev/null 2>&1 || true
 

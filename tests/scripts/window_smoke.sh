@@ -26,21 +26,9 @@ export SDL_AUDIODRIVER=dummy
 source "$(dirname "$0")/x_display.sh"
 start_x_display || exit 1
 
-# A copy of the game folder, so the test's save file stays out of the
-# developer's game.
-cp -r "$game_dir" "$work/game"
-cd "$work/game"
-rm -f save.dat
-"$game" > "$work/first.log" 2>&1 &
-first=$!
-pids+=($first)
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --name '^Velmaria$' 2> /dev/null | head -n1 || true)
-  [[ -n "$window" ]] && break
-  sleep 0.1
-done
-[[ -n "$window" ]] || { echo "no window captioned Velmaria"; cat "$work/first.log"; exit 1; }
+start_game_window "$game" "$game_dir" "$work/first.log" ||
+  { echo "no window captioned Velmaria"; cat "$work/first.log"; exit 1; }
+first=$game_pid
 geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
 [[ "$geometry" == "640x480" ]] || { echo "window is $geometry"; exit 1; }
 

@@ -1,7 +1,7 @@
-# Our own X display with a window manager, for the scripts that run the game
-# in a real window. Sourced; the caller keeps `work` (a temporary folder) and
-# `pids` (the processes its exit trap kills), and sets XDG_RUNTIME_DIR before
-# the window manager starts.
+# Our own X display with a window manager, and the game started in a window
+# on it, for the scripts that run the game in a real window. Sourced; the
+# caller keeps `work` (a temporary folder) and `pids` (the processes its exit
+# trap kills), and sets XDG_RUNTIME_DIR before the window manager starts.
 
 # Starts Xvfb and openbox, sets DISPLAY and returns once the window manager
 # answers; fails when it never does. Both wait generously: a loaded machine
@@ -16,4 +16,25 @@ start_x_display() {
   pids+=($!)
   for _ in $(seq 300); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.1; done
   wmctrl -m > /dev/null 2>&1 || { echo "the window manager did not start" >&2; return 1; }
+}
+
+# Starts GAME in a copy of GAME_DIR inside `work` (so a test's save stays out
+# of the developer's game), without a save, its output in LOG, from that
+# folder; sets `game_pid`, and `window` to the first window captioned
+# "Velmaria", or fails when none shows.
+start_game_window() {
+  local game=$1 game_dir=$2 log=$3
+  cp -r "$game_dir" "$work/game"
+  cd "$work/game"
+  rm -f save.dat
+  "$game" > "$log" 2>&1 &
+  game_pid=$!
+  pids+=($game_pid)
+  window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --name '^Velmaria$' 2> /dev/null | head -n1 || true)
+    [[ -n "$window" ]] && return 0
+    sleep 0.1
+  done
+  return 1
 }
