@@ -34,12 +34,6 @@ xdotool windowactivate --sync "$window" > /dev/null 2>&1 || true
 
 # Z until the home menu's description box (dark red at (40, 460)) shows,
 # then 出撃 and the first dungeon, as the browser benchmark does.
-at_home() {
-  local pixel
-  pixel=$(import -window "$window" -depth 8 -crop 1x1+40+460 txt:- 2> /dev/null | tail -n1)
-  [[ $pixel =~ \(([0-9]+),([0-9]+),([0-9]+) ]] || return 1
-  ((BASH_REMATCH[1] > 60 && BASH_REMATCH[2] < 30 && BASH_REMATCH[3] < 30))
-}
 home=""
 for _ in $(seq 30); do
   xdotool key z

@@ -62,12 +62,6 @@ xdotool windowactivate --sync "$window" > /dev/null 2>&1 || true
 # during its first frames, so on a busy machine a key sent on a timer can be
 # spent there. Z is sent again until the home menu's description box (dark
 # red at (40, 460)) shows, then the cursor goes down to "セーブ".
-at_home() {
-  local pixel
-  pixel=$(import -window "$window" -depth 8 -crop 1x1+40+460 txt:- 2> /dev/null | tail -n1)
-  [[ $pixel =~ \(([0-9]+),([0-9]+),([0-9]+) ]] || return 1
-  ((BASH_REMATCH[1] > 60 && BASH_REMATCH[2] < 30 && BASH_REMATCH[3] < 30))
-}
 home=""
 for _ in $(seq 12); do
   xdotool key z

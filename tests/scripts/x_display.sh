@@ -38,3 +38,11 @@ start_game_window() {
   done
   return 1
 }
+
+# The home menu shows in `window`: its description box, dark red at (40, 460).
+at_home() {
+  local pixel
+  pixel=$(import -window "$window" -depth 8 -crop 1x1+40+460 txt:- 2> /dev/null | tail -n1)
+  [[ $pixel =~ \(([0-9]+),([0-9]+),([0-9]+) ]] || return 1
+  ((BASH_REMATCH[1] > 60 && BASH_REMATCH[2] < 30 && BASH_REMATCH[3] < 30))
+}
