@@ -1,5 +1,6 @@
-// The decode thread of the desktop's mixer: it wakes every few milliseconds,
-// or when a voice starts, and tops up the ring of every streamed voice.
+// The decode thread of the desktop's mixer: while a streamed voice plays it
+// wakes every few milliseconds, or when a voice starts, and tops up the ring
+// of every streamed voice; while none does it sleeps until a voice starts.
 #include <chrono>
 
 #include "platform/audio/audio_mixer.h"
@@ -43,9 +44,15 @@ void AudioMixer::DecodeThreadMain() {
   while (!quitDecoder_) {
     wakeRequested_ = false;
     lock.unlock();
-    FillStreams();
+    const bool streaming = FillStreams();
+    decodePasses_.fetch_add(1, std::memory_order_relaxed);
     lock.lock();
-    wake_.wait_for(lock, kDecodePeriod, [this] { return wakeRequested_ || quitDecoder_; });
+    const auto woken = [this] { return wakeRequested_ || quitDecoder_; };
+    if (streaming) {
+      wake_.wait_for(lock, kDecodePeriod, woken);
+    } else {
+      wake_.wait(lock, woken);
+    }
   }
 }
 

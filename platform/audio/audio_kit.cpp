@@ -258,5 +258,7 @@ int PlayingSoundInstances() { return Audio().mixer == nullptr ? 0 : Audio().mixe
 
 bool IsAudioDeviceOpen() { return Audio().output == Output::kDevice; }
 
+std::uint64_t DecodeThreadPasses() { return Audio().mixer == nullptr ? 0 : Audio().mixer->DecodePasses(); }
+
 }  // namespace testing
 }  // namespace kit

@@ -349,13 +349,20 @@ void AudioMixer::FillStream(Voice& voice) {
   }
 }
 
-void AudioMixer::FillStreams() {
+bool AudioMixer::FillStreams() {
   std::vector<Voice*> voices;
   {
     std::lock_guard lock(streamListLock_);
     voices = streamVoices_;
   }
   for (Voice* voice : voices) FillStream(*voice);
+  // A streamed voice that plays and has more of its file to decode drains
+  // its ring and needs topping up again; paused and idle voices wait for a
+  // play, which wakes the decoder.
+  std::lock_guard lock(mixLock_);
+  return std::any_of(voices.begin(), voices.end(), [](const Voice* voice) {
+    return voice->state == Voice::State::kPlaying && !voice->endOfStream.load(std::memory_order_acquire);
+  });
 }
 
 }  // namespace kit::detail

@@ -125,10 +125,14 @@ class AudioMixer {
 
   // --- Decoding ahead --------------------------------------------------------
   // Tops up the ring of every streamed voice (the decode thread, or a test
-  // before it mixes).
-  void FillStreams();
+  // before it mixes). True when a streamed voice plays on with more to
+  // decode, so the rings need topping up again soon.
+  bool FillStreams();
   void StartDecodeThread();
   void StopDecodeThread();
+  // How many times the decode thread has topped up the rings, for tests:
+  // it sleeps until a play wakes it while nothing streams.
+  std::uint64_t DecodePasses() const { return decodePasses_.load(std::memory_order_relaxed); }
 
  private:
   enum class Fetch { kFrame, kEnd, kStall };
@@ -158,6 +162,7 @@ class AudioMixer {
   bool wakeRequested_ = false;
   bool quitDecoder_ = false;
   std::thread decodeThread_;
+  std::atomic<std::uint64_t> decodePasses_{0};
 };
 
 }  // namespace kit::detail

@@ -34,5 +34,8 @@ bool IsSoundStreamed(int sound);
 int PlayingSoundInstances();
 // Whether the mixer's output goes to a sound device.
 bool IsAudioDeviceOpen();
+// How many times the decode thread has topped up the streamed sounds' rings
+// since the mixer was made.
+std::uint64_t DecodeThreadPasses();
 
 }  // namespace kit::testing

@@ -429,4 +429,46 @@ TEST_F(KitAudioTest, ARealDeviceKeepsPlayingWhileSoundsSwitch) {
   EXPECT_EQ(kit::testing::PlayingSoundInstances(), 0);
 }
 
+// The decode thread sleeps while no streamed sound plays (an idle screen
+// costs no wake-ups), and a play wakes it at once.
+TEST_F(KitAudioTest, TheDecodeThreadSleepsWhileNoStreamedSoundPlays) {
+  kit::detail::StopAudio();
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  kit::detail::StartAudio(false);
+  if (!kit::testing::IsAudioDeviceOpen()) GTEST_SKIP() << "no sound device, not even SDL's dummy one";
+  kit::testing::SetStreamingThresholdMilliseconds(0);
+  ASSERT_TRUE(audio_test::WriteSoundFile("file/music.ogg", FileFormat::kOggVorbis, 44100, 2,
+                                         audio_test::Noise(44100, 2, 5000, 4)));
+  const int music = kit::LoadSound("file/music.ogg", 1, -1);
+  ASSERT_NE(music, -1);
+  auto passesOver = [](int milliseconds) {
+    const std::uint64_t before = kit::testing::DecodeThreadPasses();
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return kit::testing::DecodeThreadPasses() - before;
+  };
+  struct Step {
+    const char* what;
+    void (*act)(int sound);
+    bool streams;  // the thread keeps topping up the ring
+  };
+  const Step steps[] = {
+      {"loaded, never played", [](int) {}, false},
+      {"playing in a loop", [](int sound) { kit::PlaySound(sound, kit::kPlayLoop, 1); }, true},
+      {"stopped", [](int sound) { kit::StopSound(sound); }, false},
+      {"continued", [](int sound) { kit::PlaySound(sound, kit::kPlayLoop, 0); }, true},
+      {"stopped again", [](int sound) { kit::StopSound(sound); }, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act(music);
+    passesOver(60);  // a pass under way when the step came ends
+    const std::uint64_t passes = passesOver(150);
+    if (step.streams) {
+      EXPECT_GE(passes, 3u);
+    } else {
+      EXPECT_EQ(passes, 0u);
+    }
+  }
+}
+
 }  // namespace
