@@ -182,6 +182,23 @@ void SetReportedCores(int cores);
 // a task that queued more work is then still the pool's.
 void SetAfterTaskWork(void (*hook)());
 
+// --- Window -----------------------------------------------------------------------
+// What the windowed kit sent to the window for one frame it showed: the rows
+// firstRow <= y < lastRow of the back buffer (0 and the screen height when
+// the frame went whole, 0 and 0 when no row had changed), scaled when the
+// window is not at the back buffer's size.
+struct WindowShow {
+  int firstRow = 0;
+  int lastRow = 0;
+  bool scaled = false;
+  bool operator==(const WindowShow&) const = default;
+};
+// While on, the windowed kit notes what it sends for each frame it shows.
+// Switching it on or off forgets what was noted.
+void RecordWindowShows(bool record);
+// The frames noted since the last take, oldest first; forgets them.
+std::vector<WindowShow> TakeWindowShows();
+
 // --- Window icon ------------------------------------------------------------------
 // The window icon's design: a square of size x size pixels (0xAARRGGBB, row
 // after row, clear pixels with alpha 0), for the tool that draws the desktop

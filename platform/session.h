@@ -41,6 +41,8 @@ struct Session {
   // Frames still to be sent whole, without a compare or a copy, after one
   // that changed most rows (an animation changes most rows of every frame).
   int wholeShowsLeft = 0;
+  bool recordWindowShows = false;  // a test's: what each shown frame sent
+  std::vector<testing::WindowShow> windowShows;
   int screenshotSound = 0;        // loaded on the first screenshot
   int screenshotFailedSound = 0;  // loaded on the first screenshot that fails
   // Keys (by DirectInput code, pads' included), mouse and pad buttons

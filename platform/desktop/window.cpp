@@ -161,6 +161,11 @@ std::pair<int, int> ChangedRows(const std::vector<std::uint32_t>& shown, const S
   return {first, last};
 }
 
+// Notes for tests what a shown frame sent to the window.
+void NoteShow(Session& session, int firstRow, int lastRow, bool scaled) {
+  if (session.recordWindowShows) session.windowShows.push_back({firstRow, lastRow, scaled});
+}
+
 }  // namespace
 
 // Shows the back buffer in the window again (after it was uncovered).
@@ -180,8 +185,12 @@ void ShowBackBuffer() {
                           windowSurface->h == session.shownWindowHeight && session.shownPixels.size() == bufferPixels;
   if (view.scale == 1 && sameWindow && !session.exposed) {
     const auto [first, last] = ChangedRows(session.shownPixels, buffer);
-    if (first == last) return;
+    if (first == last) {
+      NoteShow(session, 0, 0, false);
+      return;
+    }
     if (last - first <= buffer.height / 2) {
+      NoteShow(session, first, last, false);
       const SDL_Rect from{0, first, buffer.width, last - first};
       const SDL_Rect to{view.x, view.y + first, buffer.width, last - first};
       ShowAtScaleOne(session.window, session.backBufferView, from, to);
@@ -197,7 +206,9 @@ void ShowBackBuffer() {
     // The back buffer fills the window: no black margins, no scaling.
     const SDL_Rect whole{0, 0, buffer.width, buffer.height};
     ShowAtScaleOne(session.window, session.backBufferView, whole, whole);
+    NoteShow(session, 0, buffer.height, false);
   } else {
+    NoteShow(session, 0, buffer.height, true);
     CopyScaled(session.backBufferView, windowSurface);
     ShowWindowSurface(session.window);
   }
@@ -412,6 +423,14 @@ int ShowErrorMessage(const char* message) {
 }
 
 namespace testing {
+
+void RecordWindowShows(bool record) {
+  detail::Session& session = detail::CurrentSession();
+  session.recordWindowShows = record;
+  session.windowShows.clear();
+}
+
+std::vector<WindowShow> TakeWindowShows() { return std::exchange(detail::CurrentSession().windowShows, {}); }
 
 void ResetKit() {
   if (detail::Kit().initialised) EndKit();

@@ -179,6 +179,63 @@ TEST_F(WindowPresentationTest, WindowShowsEveryChangedRowWhetherFewOrMostChanged
   }
 }
 
+// What goes to the window: the band of changed rows while it is at most
+// half the screen, the whole frame when more changed, and then the next
+// three frames whole without comparing (an animation changes most rows of
+// each), after which the compare finds small bands again.
+TEST_F(WindowPresentationTest, AFrameThatChangedMostRowsSendsItAndTheNextThreeWhole) {
+  using Show = kit::testing::WindowShow;
+  struct Step {
+    int bandTop, bandBottom;  // the green band of this frame (equal: none)
+    Show sent;
+  };
+  const Step steps[] = {
+      {10, 20, {0, 480}},   // nothing shown yet
+      {11, 21, {10, 21}},   //
+      {0, 0, {11, 21}},     //
+      {0, 240, {0, 240}},   // half the rows changed: still a band
+      {0, 0, {0, 240}},     //
+      {0, 241, {0, 480}},   // more than half
+      {5, 6, {0, 480}},     // the three after it, changed or not
+      {6, 7, {0, 480}},     //
+      {7, 8, {0, 480}},     //
+      {8, 9, {7, 9}},       // compared again
+      {8, 10, {9, 10}},     //
+      {100, 101, {8, 101}}, // the band from the first changed row to the last
+  };
+  kit::testing::RecordWindowShows(true);
+  for (const Step& step : steps) {
+    kit::PumpMessages();
+    kit::ClearScreen();
+    kit::DrawRect(0, 0, 640, 480, kit::MakeColour(0, 0, 255), 1);
+    if (step.bandTop < step.bandBottom) {
+      kit::DrawRect(0, step.bandTop, 640, step.bandBottom, kit::MakeColour(0, 255, 0), 1);
+    }
+    kit::PresentFrame();
+    const std::vector<Show> shows = kit::testing::TakeWindowShows();
+    ASSERT_EQ(shows.size(), 1u) << "band " << step.bandTop << "-" << step.bandBottom;
+    EXPECT_EQ(shows[0].firstRow, step.sent.firstRow) << "band " << step.bandTop << "-" << step.bandBottom;
+    EXPECT_EQ(shows[0].lastRow, step.sent.lastRow) << "band " << step.bandTop << "-" << step.bandBottom;
+    EXPECT_FALSE(shows[0].scaled);
+    ASSERT_EQ(Shown(0, step.bandTop), step.bandTop < step.bandBottom ? kGreen : kBlue);
+  }
+  // A frame drawn differently to the same pixels sends nothing; a scaled
+  // window always gets the whole frame.
+  Frame(kit::MakeColour(0, 0, 255));
+  kit::testing::TakeWindowShows();
+  kit::PumpMessages();
+  kit::ClearScreen();
+  kit::DrawRect(0, 0, 640, 480, kit::MakeColour(0, 0, 255), 1);
+  kit::DrawRect(0, 0, 5, 10, kit::MakeColour(255, 0, 0), 1);
+  kit::DrawRect(5, 0, 10, 10, kit::MakeColour(255, 0, 0), 1);
+  kit::PresentFrame();
+  EXPECT_EQ(kit::testing::TakeWindowShows(), (std::vector<Show>{{0, 0, false}}));
+  SDL_SetWindowSize(window_, 1280, 960);
+  Frame(kit::MakeColour(0, 255, 0));
+  Frame(kit::MakeColour(0, 0, 255));
+  EXPECT_EQ(kit::testing::TakeWindowShows(), (std::vector<Show>{{0, 480, true}, {0, 480, true}}));
+}
+
 // A row that changed in its last pixel only, or its first, is a changed row.
 TEST_F(WindowPresentationTest, WindowShowsARowThatChangedAtEitherEndOnly) {
   const int greenColumns[] = {-1, 639, -1, 0, -1, 639};  // -1: the row all blue
