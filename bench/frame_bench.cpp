@@ -23,6 +23,7 @@
 #include "app/frame_loop.h"
 #include "app/game_state.h"
 #include "platform/files/archive_folder_packer.h"
+#include "platform/graphics/display_list.h"
 #include "platform/kit.h"
 #include "platform/kit_testing.h"
 
@@ -185,6 +186,18 @@ BENCHMARK(BM_RepeatedFrame);
 void BM_BusyFrame(benchmark::State& state) { MeasureFrames(state, busyMs, BusyFrame); }
 BENCHMARK(BM_BusyFrame);
 
+// The busy frame with every operation carried out: what it costs when a
+// frame does not begin as the last one did (the kit otherwise starts it
+// from the back buffer as the unchanged background, title, portraits,
+// panels and texts left it, and draws only the changing numbers).
+double busyWholeMs = 0;
+void BM_BusyFrameDrawnWhole(benchmark::State& state) {
+  kit::detail::Frame().SetReuseLeadingOps(false);
+  MeasureFrames(state, busyWholeMs, BusyFrame);
+  kit::detail::Frame().SetReuseLeadingOps(true);
+}
+BENCHMARK(BM_BusyFrameDrawnWhole);
+
 // The floor: four plain copies of a 640 x 480 32-bit screen, each into a
 // buffer of its own, as a frame that touched four screens of pixels would.
 void BM_FourScreenCopies(benchmark::State& state) {
@@ -329,6 +342,8 @@ int main(int argc, char** argv) {
   if (bareMs > 0) std::printf("busy / bare:                    %.1f\n", busyMs / bareMs);
   std::printf("floor (four 640 x 480 copies):  %.3f ms CPU\n", floorMs);
   if (floorMs > 0) std::printf("busy / floor:                   %.2f\n", busyMs / floorMs);
+  std::printf("busy frame drawn whole:         %.3f ms CPU\n", busyWholeMs);
+  if (floorMs > 0) std::printf("drawn whole / floor:            %.2f\n", busyWholeMs / floorMs);
   std::printf(
       "start to first presented frame: %.1f ms from file/, %.1f ms from file.dat"
       " (headless, shipped data, median of 5)\n",

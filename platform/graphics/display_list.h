@@ -54,7 +54,33 @@ class DisplayList {
   std::vector<testing::DrawTraceEntry> Trace() const;
 
  private:
+  // What a drawn operation was: the operation, its picture's serial (the
+  // picture itself may be gone by the next frame) and the end of its text in
+  // the frame's text bytes, and the rectangle of the back buffer it may
+  // have painted.
+  struct DrawnOp {
+    DrawOp op;
+    std::uint64_t serial = 0;
+    std::uint32_t textEnd = 0;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  };
+  struct Box {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool Empty() const { return x1 >= x2 || y1 >= y2; }
+    bool Holds(const Box& other) const {
+      return other.Empty() || (other.x1 >= x1 && other.y1 >= y1 && other.x2 <= x2 && other.y2 <= y2);
+    }
+    void Add(const Box& other);
+  };
+
   void Execute(const DrawOp& op);
+  DrawnOp Describe(std::size_t index) const;
+  // The rectangle the operations from `first` on may paint.
+  Box PaintedFrom(const std::vector<DrawnOp>& ops, std::size_t first) const;
+  // Starts a frame's drawing from the kept leading operations when the
+  // frame repeats them; gives where the next snapshot goes (0: none).
+  std::size_t RestoreLeadingOps();
+  void TakeSnapshot(std::size_t at);
 
   std::vector<std::uint32_t> pixels_;
   Surface surface_;
@@ -64,6 +90,25 @@ class DisplayList {
   std::vector<DrawOp> presentedOps_;
   std::string presentedText_;
   bool presentedWholeFrame_ = false;
+
+  // A frame that begins with the same operations as the last one (a
+  // battle's background, portraits and panels under a few changing numbers)
+  // is drawn from the back buffer as those operations left it. The snapshot
+  // keeps the rectangle that the later operations painted over, as it was
+  // after the first snapshotOps_ operations; restoring it brings the whole
+  // back buffer back to that moment while it still holds the last frame.
+  std::vector<DrawnOp> current_;    // this frame's operations
+  std::vector<DrawnOp> lastDrawn_;  // what the back buffer shows, every operation drawn
+  std::string lastText_;
+  std::vector<DrawnOp> snapshotOps_;
+  std::string snapshotText_;
+  Box snapshotBox_;
+  std::vector<std::uint32_t> snapshot_;
+  bool reuseLeadingOps_ = true;
+
+ public:
+  // Tests compare frames drawn with and without it.
+  void SetReuseLeadingOps(bool reuse) { reuseLeadingOps_ = reuse; }
 };
 
 DisplayList& Frame();
