@@ -18,6 +18,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#if !defined(__EMSCRIPTEN__)
+#include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -194,6 +197,17 @@ std::unique_ptr<Bitmap> DecodeNow(const char* path, const std::vector<std::uint8
 
 // --- Checking a PNG file whole before it is decoded on the pool -------------
 
+// The CRC-32 of a chunk. zlib's takes several bytes a step, some twenty
+// times faster than SDL's, which goes bit by bit; the page carries no zlib
+// and keeps SDL's.
+std::uint32_t ChunkCrc(const std::uint8_t* bytes, std::size_t size) {
+#if defined(__EMSCRIPTEN__)
+  return SDL_crc32(0, bytes, size);
+#else
+  return static_cast<std::uint32_t>(crc32_z(0, bytes, size));
+#endif
+}
+
 std::uint32_t BigEndian32(const std::uint8_t* at) {
   return static_cast<std::uint32_t>(at[0]) << 24 | static_cast<std::uint32_t>(at[1]) << 16 |
          static_cast<std::uint32_t>(at[2]) << 8 | at[3];
@@ -228,7 +242,7 @@ bool PngIsWhole(const std::vector<std::uint8_t>& bytes, int& width, int& height)
       const bool letter = (type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z');
       if (!letter) return false;
     }
-    const std::uint32_t crc = SDL_crc32(0, type, length + 4);
+    const std::uint32_t crc = ChunkCrc(type, length + 4);
     if (crc != BigEndian32(data + length)) return false;
     auto is = [type](const char* name) { return std::memcmp(type, name, 4) == 0; };
     if (first != is("IHDR")) return false;
