@@ -8,6 +8,7 @@
 // and the canvas takes only the rectangle that changed.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,12 +25,15 @@ namespace {
 double presentMilliseconds = 0;  // since TakePresentMilliseconds last ran
 
 // The ImageData is made again when the surface moves or the module's memory
-// grows (which leaves the old view empty).
+// grows (which leaves the old view empty). A canvas that is new, or was
+// resized (which clears it), takes the whole surface: the surface holds what
+// the canvas is to show, and only the rows that differ from it are put.
 EM_JS(void, PutOnCanvas, (const void* pixels, int width, int height, int x, int y, int w, int h), {
   var canvas = Module['canvas'];
   var shown = Module['velmariaCanvas'];
   if (!shown || shown.canvas !== canvas) {
-    shown = Module['velmariaCanvas'] = {canvas : canvas, context : canvas.getContext('2d'), image : null};
+    // Opaque: the canvas need not keep an alpha channel the game never uses.
+    shown = Module['velmariaCanvas'] = {canvas : canvas, context : canvas.getContext('2d', {alpha : false}), image : null};
   }
   var image = shown.image;
   if (!image || image.data.buffer !== HEAPU8.buffer || shown.pixels !== pixels || image.width !== width ||
@@ -38,7 +42,21 @@ EM_JS(void, PutOnCanvas, (const void* pixels, int width, int height, int x, int 
     shown.image = image;
     shown.pixels = pixels;
   }
+  if (shown.width !== canvas.width || shown.height !== canvas.height) {
+    shown.width = canvas.width;
+    shown.height = canvas.height;
+    x = 0;
+    y = 0;
+    w = width;
+    h = height;
+  }
   shown.context.putImageData(image, 0, 0, x, y, w, h);
+});
+
+// Where the back buffer lies, for the browser test's check that the canvas
+// shows it pixel for pixel (0x00RRGGBB, rows `pitch` bytes apart).
+EM_JS(void, NoteBackBuffer, (const void* pixels, int width, int height, int pitch), {
+  Module['velmariaBackBuffer'] = {pixels : pixels, width : width, height : height, pitch : pitch};
 });
 
 // The window surface the canvas can take as it is: red, green, blue, alpha
@@ -52,23 +70,47 @@ std::uint32_t* Row(SDL_Surface* surface, int y) {
                                           static_cast<std::ptrdiff_t>(y) * surface->pitch);
 }
 
-// 0x..RRGGBB in, 0xFFBBGGRR out: the bytes red, green, blue, opaque.
-void ToCanvasOrder(std::uint32_t* out, const std::uint32_t* in, int count) {
+// 0x..RRGGBB in, 0xFFBBGGRR out: the bytes red, green, blue, opaque. Returns
+// the columns first <= x < last where out held something else before
+// (first == last when it held the same row).
+struct Columns {
+  int first = 0;
+  int last = 0;
+};
+
+Columns ToCanvasOrder(std::uint32_t* out, const std::uint32_t* in, int count) {
+  int first = -1;
+  int last = 0;
   int x = 0;
 #if defined(__wasm_simd128__)
   // Four pixels a step: one byte shuffle and the alpha bytes set.
   const v128_t opaque = wasm_i32x4_splat(static_cast<int>(0xFF000000u));
   for (; x + 4 <= count; x += 4) {
     const v128_t p = wasm_v128_load(in + x);
-    const v128_t swapped = wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-    wasm_v128_store(out + x, wasm_v128_or(swapped, opaque));
+    const v128_t swapped =
+        wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15), opaque);
+    if (wasm_v128_any_true(wasm_v128_xor(swapped, wasm_v128_load(out + x)))) {
+      if (first < 0) first = x;
+      last = x + 4;
+      wasm_v128_store(out + x, swapped);
+    }
   }
 #endif
   for (; x < count; ++x) {
     const std::uint32_t p = in[x];
-    out[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+    const std::uint32_t canvas = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+    if (out[x] != canvas) {
+      if (first < 0) first = x;
+      last = x + 1;
+      out[x] = canvas;
+    }
   }
+  return first < 0 ? Columns{} : Columns{first, last};
 }
+
+// Bands of rows that changed, closer than this, go to the canvas as one:
+// each put has a cost of its own beside its rows'.
+constexpr int kJoinedGap = 8;
 
 }  // namespace
 
@@ -118,10 +160,36 @@ void ShowAtScaleOne(SDL_Window* window, SDL_Surface* backBuffer, const SDL_Rect&
     return;
   }
   if (from.w <= 0 || from.h <= 0) return;
-  for (int row = 0; row < from.h; ++row) {
-    ToCanvasOrder(Row(surface, to.y + row) + to.x, Row(backBuffer, from.y + row) + from.x, from.w);
+  static const void* notedBuffer = nullptr;
+  if (backBuffer->pixels != notedBuffer) {
+    notedBuffer = backBuffer->pixels;
+    NoteBackBuffer(backBuffer->pixels, backBuffer->w, backBuffer->h, backBuffer->pitch);
   }
-  PutOnCanvas(surface->pixels, surface->w, surface->h, to.x, to.y, to.w, to.h);
+  // The surface holds what the canvas shows: each row is written into it
+  // where it differs, and the canvas takes the bands of rows that did, each
+  // as wide as its changed columns.
+  int bandFirst = -1;
+  int bandLast = 0;
+  Columns bandColumns;
+  auto putBand = [&] {
+    PutOnCanvas(surface->pixels, surface->w, surface->h, to.x + bandColumns.first, to.y + bandFirst,
+                bandColumns.last - bandColumns.first, bandLast - bandFirst);
+  };
+  for (int row = 0; row < from.h; ++row) {
+    const Columns changed =
+        ToCanvasOrder(Row(surface, to.y + row) + to.x, Row(backBuffer, from.y + row) + from.x, from.w);
+    if (changed.first == changed.last) continue;
+    if (bandFirst >= 0 && row - bandLast <= kJoinedGap) {
+      bandColumns.first = std::min(bandColumns.first, changed.first);
+      bandColumns.last = std::max(bandColumns.last, changed.last);
+    } else {
+      if (bandFirst >= 0) putBand();
+      bandFirst = row;
+      bandColumns = changed;
+    }
+    bandLast = row + 1;
+  }
+  if (bandFirst >= 0) putBand();
 }
 
 void ShowWindowSurface(SDL_Window* window) {

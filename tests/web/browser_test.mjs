@@ -11,7 +11,7 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  atHome, frames, homeCursor, litShare, openTab, reachHome, saveFile, screenPixels, servePage, sleep,
+  atHome, canvasMismatch, frames, homeCursor, litShare, openTab, reachHome, saveFile, screenPixels, servePage, sleep,
   slowStorageWrites, sortieToTheFirstDungeon, startBrowser, tap, waitForFrames, waitForStorageWrites,
 } from './page_driver.mjs';
 
@@ -132,15 +132,26 @@ try {
   // たたかう and the first target for every member, turn after turn, until
   // the game goes home (a cleared dungeon pays gold; a lost one does not).
   // Tab is held, as a player in a hurry holds it: the battle runs fast.
+  // Between frames the canvas shows the frame the game drew, every pixel:
+  // the page puts only the rows that changed, and a row missed stays stale.
   const end = Date.now() + 300000;
   let home = false;
+  let compared = 0;
+  const stale = [];
   await page.keyboard.down('Tab');
   while (!home && Date.now() < end) {
     await tap(page, 'z');
     await sleep(150);
+    if (compared < 12) {
+      const { count, first } = await canvasMismatch(page);
+      compared += 1;
+      if (count !== 0) stale.push(`${count} pixels from ${first}`);
+    }
     home = await atHome(page);
   }
   await page.keyboard.up('Tab');
+  check('the canvas shows the back buffer pixel for pixel during the battle', compared > 0 && stale.length === 0,
+        `${compared} frames compared${stale.length ? `; stale: ${stale.join(', ')}` : ''}`);
   check('the battle ends and the game goes home', home);
   await sleep(500);
   if (!(await atHome(page))) {

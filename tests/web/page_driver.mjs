@@ -92,6 +92,33 @@ export async function pixels(page, points) {
   }, points);
 }
 
+// The pixels where the canvas differs from the game's back buffer (0 when it
+// shows the frame the game last drew, as it must between frames), and the
+// first of them as "x,y".
+export async function canvasMismatch(page) {
+  return page.evaluate(() => {
+    const buffer = Module.velmariaBackBuffer;
+    if (!buffer) return { count: -1, first: 'no back buffer noted' };
+    const canvas = document.getElementById('canvas');
+    const data = canvas.getContext('2d', { willReadFrequently: true })
+      .getImageData(0, 0, buffer.width, buffer.height).data;
+    let count = 0;
+    let first = '';
+    for (let y = 0; y < buffer.height; y += 1) {
+      const row = new Uint32Array(HEAPU8.buffer, buffer.pixels + y * buffer.pitch, buffer.width);
+      for (let x = 0; x < buffer.width; x += 1) {
+        const p = row[x];
+        const i = (y * buffer.width + x) * 4;
+        if (data[i] !== ((p >> 16) & 255) || data[i + 1] !== ((p >> 8) & 255) || data[i + 2] !== (p & 255)) {
+          if (count === 0) first = `${x},${y}`;
+          count += 1;
+        }
+      }
+    }
+    return { count, first };
+  });
+}
+
 // The home menu shows: its description box (dark red at (40, 460)).
 export async function atHome(page) {
   const [[r, g, b]] = await pixels(page, [[40, 460]]);
