@@ -146,3 +146,20 @@ target_link_options(velmaria PRIVATE
   "SHELL:--preload-file ${page_font}@/kit/font.otf")
 set_property(TARGET velmaria APPEND PROPERTY LINK_DEPENDS
   ${web_dir}/shell.html ${web_dir}/pre.js ${web_dir}/sdl_library.js ${game_data} ${page_font})
+
+# --- The blend loops as the page runs them ------------------------------------------
+# The desktop's blend tests, built with the page's compiler and flags and run
+# under Node (scripts/web-test.sh): the SSE2 loops come to WebAssembly through
+# Emscripten's SSE2 headers, and with forms of their own there, so they must
+# give the portable loops' pixels here too. Google Test is built from
+# Debian's sources of it.
+set(VELMARIA_WEB_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH "Google Test's sources (Debian's googletest)")
+add_executable(velmaria_web_blend_tests ${CMAKE_SOURCE_DIR}/tests/kit/graphics/blend_kernels_test.cpp
+  ${CMAKE_SOURCE_DIR}/platform/graphics/blend_kernels.cpp
+  ${VELMARIA_WEB_GTEST_SOURCE}/src/gtest-all.cc ${VELMARIA_WEB_GTEST_SOURCE}/src/gtest_main.cc)
+target_include_directories(velmaria_web_blend_tests PRIVATE ${CMAKE_SOURCE_DIR}
+  ${VELMARIA_WEB_GTEST_SOURCE}/include ${VELMARIA_WEB_GTEST_SOURCE})
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/kit/graphics/blend_kernels_test.cpp
+  PROPERTIES COMPILE_OPTIONS "-O3;-msimd128;-msse2")
+set_target_properties(velmaria_web_blend_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_options(velmaria_web_blend_tests PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1)

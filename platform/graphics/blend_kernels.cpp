@@ -69,12 +69,21 @@ void KeyedPortable(std::uint32_t* dst, const std::uint32_t* chosen, const std::u
 #if defined(VELMARIA_BLEND_SSE2)
 namespace {
 
-// x / 255 rounded as Div255 does, in 16-bit lanes (x <= 65280): with
-// y = x + 128, (y + (y >> 8)) >> 8 is (y * 257) >> 16, the high half of
-// one multiplication.
-inline __m128i Div255x16(__m128i x) {
-  return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+// y / 255 for y = x + 128, x a sum of two byte products that stays within
+// 255 * 255: (y * 257) >> 16, the high half of one multiplication, which
+// is (y + (y >> 8)) >> 8. WebAssembly has no high-half multiplication (the
+// compiler makes two widening ones and a shuffle of it), so the page's
+// build takes the shifts, which stay within 16 bits for these sums.
+inline __m128i Div255Biased(__m128i y) {
+#if defined(__wasm_simd128__)
+  return _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8);
+#else
+  return _mm_mulhi_epu16(y, _mm_set1_epi16(257));
+#endif
 }
+
+// x / 255 rounded as Div255 does, in 16-bit lanes (x <= 255 * 255).
+inline __m128i Div255x16(__m128i x) { return Div255Biased(_mm_add_epi16(x, _mm_set1_epi16(128))); }
 
 // s * a + d * (255 - a) / 255 for the bytes of four pixels, with a per
 // 16-bit lane in aLow (pixels 0, 1) and aHigh (pixels 2, 3).
