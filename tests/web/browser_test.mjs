@@ -49,7 +49,11 @@ async function goHomeAndSave(page, savesSoFar) {
     await sleep(250);
   }
   const cursor = await homeCursor(page);
-  if (cursor !== 3) throw new Error(`the home cursor does not reach セーブ (row ${cursor})`);
+  if (cursor !== 3) {
+    const { count, first } = await canvasMismatch(page);
+    throw new Error(`the home cursor does not reach セーブ (row ${cursor}; ` +
+                    `${count ? `${count} canvas pixels from ${first} differ from the back buffer` : 'the canvas shows the back buffer'})`);
+  }
   await tap(page, 'z');
   await waitForStorageWrites(page, savesSoFar + 1);
   return saveFile(page);
