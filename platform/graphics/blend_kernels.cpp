@@ -1,7 +1,6 @@
 #include "platform/graphics/blend_kernels.h"
 
 #include <cstddef>
-#include <cstring>
 
 #if defined(VELMARIA_BLEND_SSE2)
 #include <emmintrin.h>
@@ -202,10 +201,25 @@ __attribute__((target("avx2"))) inline __m256i Div255x16Avx2(__m256i x) {
 
 // The unpacking and packing work within each 128-bit half, so the pixels
 // keep their places. The last pixels of a row that make less than eight go
-// through the same loop body in a copy of eight: called for every row, a
+// through the same loop body, read and written through a mask of their
+// lanes (the others read as 0 and are not written): called for every row, a
 // switch to the SSE2 loop for them cost more than the row itself on narrow
-// boxes.
+// boxes, and copying them through a buffer of eight took two fifths of a
+// 37-pixel row's time.
 namespace {
+
+// The lanes of the first `left` pixels, 0 < left < 8.
+__attribute__((target("avx2"))) inline __m256i LeadingLanes(int left) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+__attribute__((target("avx2"))) inline __m256i LoadLanes(const std::uint32_t* from, __m256i lanes) {
+  return _mm256_maskload_epi32(reinterpret_cast<const int*>(from), lanes);
+}
+
+__attribute__((target("avx2"))) inline void StoreLanes(std::uint32_t* to, __m256i lanes, __m256i pixels) {
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(to), lanes, pixels);
+}
 
 __attribute__((target("avx2"))) inline __m256i ConstMix8(__m256i s, __m256i d, __m256i a, __m256i inverse) {
   const __m256i zero = _mm256_setzero_si256();
@@ -238,14 +252,8 @@ __attribute__((target("avx2"))) void ConstAvx2(std::uint32_t* out, const std::ui
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), ConstMix8(s, d, a, inverse));
   }
   if (i < count) {
-    const auto left = static_cast<std::size_t>(count - i) * 4;
-    alignas(32) std::uint32_t s[8] = {}, d[8] = {};
-    std::memcpy(s, src + i, left);
-    std::memcpy(d, dst + i, left);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(d),
-                       ConstMix8(_mm256_load_si256(reinterpret_cast<const __m256i*>(s)),
-                                 _mm256_load_si256(reinterpret_cast<const __m256i*>(d)), a, inverse));
-    std::memcpy(out + i, d, left);
+    const __m256i lanes = LeadingLanes(count - i);
+    StoreLanes(out + i, lanes, ConstMix8(LoadLanes(src + i, lanes), LoadLanes(dst + i, lanes), a, inverse));
   }
 }
 
@@ -261,12 +269,8 @@ __attribute__((target("avx2"))) void ConstColourAvx2(std::uint32_t* dst, int cou
     _mm256_storeu_si256(target, ColourMix8(_mm256_loadu_si256(target), fixed, inverse));
   }
   if (i < count) {
-    const auto left = static_cast<std::size_t>(count - i) * 4;
-    alignas(32) std::uint32_t d[8] = {};
-    std::memcpy(d, dst + i, left);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(d),
-                       ColourMix8(_mm256_load_si256(reinterpret_cast<const __m256i*>(d)), fixed, inverse));
-    std::memcpy(dst + i, d, left);
+    const __m256i lanes = LeadingLanes(count - i);
+    StoreLanes(dst + i, lanes, ColourMix8(LoadLanes(dst + i, lanes), fixed, inverse));
   }
 }
 
@@ -321,16 +325,12 @@ __attribute__((target("avx2"))) void PerPixelAvx2(std::uint32_t* dst, const std:
     _mm256_storeu_si256(target, PerPixelMix8(s, _mm256_loadu_si256(target), a, none, all));
   }
   if (i < count) {
-    const auto left = static_cast<std::size_t>(count - i) * 4;
-    alignas(32) std::uint32_t s[8] = {}, d[8] = {};
-    std::memcpy(s, src + i, left);
-    std::memcpy(d, dst + i, left);
-    const __m256i pixels = _mm256_load_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i lanes = LeadingLanes(count - i);
+    const __m256i pixels = LoadLanes(src + i, lanes);
     const __m256i a = PixelAlpha8(pixels, drawAlpha);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(d),
-                       PerPixelMix8(pixels, _mm256_load_si256(reinterpret_cast<const __m256i*>(d)), a,
-                                    _mm256_cmpeq_epi32(a, zero), _mm256_cmpeq_epi32(a, opaque)));
-    std::memcpy(dst + i, d, left);
+    StoreLanes(dst + i, lanes,
+               PerPixelMix8(pixels, LoadLanes(dst + i, lanes), a, _mm256_cmpeq_epi32(a, zero),
+                            _mm256_cmpeq_epi32(a, opaque)));
   }
 }
 #endif

@@ -1,7 +1,8 @@
 // The renderer's blend loops: the SSE2 and AVX2 builds give the portable
 // build's pixels bit for bit, for every alpha, at any length and any start (so the
 // four-pixel steps and the tail both count), over transparent runs, opaque
-// runs and everything between.
+// runs and everything between, and leave the pixels after a row's end as
+// they were.
 #include "platform/graphics/blend_kernels.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +37,11 @@ std::vector<std::uint32_t> Pixels(std::size_t count, std::uint32_t seed) {
 TEST(BlendKernelsTest, Sse2AndPortableGiveTheSamePixels) {
   const std::uint32_t alphas[] = {0, 1, 2, 100, 127, 128, 200, 254, 255};
   for (int start : {0, 1, 3}) {
-    for (int count : {0, 1, 3, 4, 5, 7, 8, 31, 64, 333}) {
+    for (int count : {0, 1, 2, 3, 4, 5, 6, 7, 8, 31, 64, 333}) {
       for (std::uint32_t alpha : alphas) {
         SCOPED_TRACE(::testing::Message() << "start " << start << ", count " << count << ", alpha " << alpha);
-        const auto size = static_cast<std::size_t>(start + count);
+        // Eight pixels past the row's end, which no loop may touch.
+        const auto size = static_cast<std::size_t>(start + count + 8);
         const std::vector<std::uint32_t> src = Pixels(size, 7 + alpha);
         const std::vector<std::uint32_t> dst = Pixels(size, 99 + static_cast<std::uint32_t>(count));
 
