@@ -11,7 +11,7 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  atHome, canvasMismatch, frames, homeCursor, litShare, openTab, reachHome, saveFile, screenPixels, servePage, sleep,
+  atHome, canvasMismatch, frames, homeCursor, litShare, openTab, press, reachHome, saveFile, screenPixels, servePage, sleep,
   slowStorageWrites, sortieToTheFirstDungeon, startBrowser, tap, waitForFrames, waitForStorageWrites,
 } from './page_driver.mjs';
 
@@ -45,8 +45,7 @@ async function goHomeAndSave(page, savesSoFar) {
   await sleep(300);
   // Down until the cursor is on セーブ, looking after every step.
   for (let step = 0; step < 8 && (await homeCursor(page)) !== 3; step += 1) {
-    await tap(page, 'ArrowDown');
-    await sleep(250);
+    await press(page, 'ArrowDown', 15);
   }
   const cursor = await homeCursor(page);
   if (cursor !== 3) {
@@ -105,10 +104,10 @@ try {
   // The storage takes its time with this save: the game holds still until
   // the save is in it (no frames run), as it must before the save counts.
   await slowStorageWrites(page, 1500);
-  for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'z']) {
-    await tap(page, key);
-    await sleep(250);
-  }
+  for (let step = 0; step < 3; step += 1) await press(page, 'ArrowDown', 15);
+  // The game holds still from this press until the storage has the save.
+  await tap(page, 'z');
+  await sleep(250);
   const asked = await page.waitForFunction(() => Module.velmariaSaves.requested >= 1, { timeout: 5000, polling: 20 })
     .then(() => true, () => false);
   const heldFrom = await frames(page);
@@ -160,8 +159,7 @@ try {
   await sleep(500);
   if (!(await atHome(page))) {
     // A Z that came as the game went home opened the dungeon list: back out.
-    await tap(page, 'x');
-    await sleep(500);
+    await press(page, 'x', 30);
   }
   const second = await goHomeAndSave(page, 0);  // the reload started the count anew
   const won = parseSave(second);

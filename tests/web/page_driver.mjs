@@ -132,6 +132,16 @@ export async function tap(page, key) {
   await page.keyboard.up(key);
 }
 
+// A key tapped, then `count` of the game's frames run after it: the game
+// takes presses at frame boundaries, so a browser starved of CPU that runs
+// no frame between two taps would merge them into one press, and a canvas
+// read before the next frame would show the screen from before the key.
+export async function press(page, key, count) {
+  const before = await frames(page);
+  await tap(page, key);
+  await waitForFrames(page, before + count, 20000);
+}
+
 export async function frames(page) {
   return page.evaluate(() => (typeof Module === 'object' && Module.velmariaFrames) || 0);
 }
@@ -162,10 +172,8 @@ export async function reachHome(page, timeoutMs = 30000) {
 export async function sortieToTheFirstDungeon(page) {
   await reachHome(page);
   await sleep(300);
-  await tap(page, 'ArrowDown');
-  await sleep(200);
-  await tap(page, 'z');
-  await sleep(400);
+  await press(page, 'ArrowDown', 12);
+  await press(page, 'z', 24);
   await tap(page, 'z');
 }
 
