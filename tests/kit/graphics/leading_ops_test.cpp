@@ -20,6 +20,7 @@ using LeadingOpsTest = HeadlessKitTest;
 struct Pictures {
   int background = -1;
   int sprite = -1;
+  int block = -1;  // opaque to its corners: turned, it reaches past its unturned rectangle
   int font = -1;
 };
 
@@ -86,7 +87,7 @@ std::vector<Step> Steps() {
       {"a turned sprite after the number",
        [](Pictures& p) {
          Battle(p, 15, 100, 320);
-         kit::DrawImageRotated(320, 240, 3.0, 0.5, p.sprite, 1, 0);
+         kit::DrawImageRotated(320, 240, 3.0, 0.5, p.block, 0, 0);
        }},
       {"after it", [](Pictures& p) { Battle(p, 16, 100, 320); }},
       {"the panel fades", [](Pictures& p) {
@@ -139,11 +140,16 @@ TEST_F(LeadingOpsTest, FramesDrawnFromTheLastFramesLeadingOperationsMatchFramesD
     for (int x = 3 + y % 2; x < 13; ++x) sprite[static_cast<std::size_t>(y) * 16 + x] = y < 8 ? kOpaqueRed : kOpaqueBlue;
   }
   WritePng("sprite.png", 16, 16, sprite);
+  std::vector<std::uint32_t> block(16 * 16, kOpaqueRed);
+  for (std::size_t i = 0; i < block.size(); i += 3) block[i] = kOpaqueBlue;
+  WritePng("block.png", 16, 16, block);
   Pictures pictures;
   pictures.background = kit::LoadImage("background.png", 0);
   pictures.sprite = kit::LoadImage("sprite.png", 0);
+  pictures.block = kit::LoadImage("block.png", 0);
   ASSERT_GT(pictures.background, 0);
   ASSERT_GT(pictures.sprite, 0);
+  ASSERT_GT(pictures.block, 0);
 
   const auto reused = DrawRun(pictures, true);
   const auto whole = DrawRun(pictures, false);
