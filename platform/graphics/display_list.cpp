@@ -82,6 +82,9 @@ DisplayList::DrawnOp DisplayList::Describe(std::size_t index) const {
   switch (op.kind) {
     case testing::DrawKind::Clear:
       break;
+    case testing::DrawKind::ImageRotated:
+      if (op.angle != 0.0) break;  // turned, it may reach anywhere
+      [[fallthrough]];
     case testing::DrawKind::Rect:
     case testing::DrawKind::ImageStretched:
       x1 = std::min(op.x1, op.x2);
@@ -95,14 +98,6 @@ DisplayList::DrawnOp DisplayList::Describe(std::size_t index) const {
         y1 = op.y1;
         x2 = x1 + op.bitmap->width;
         y2 = y1 + op.bitmap->height;
-      }
-      break;
-    case testing::DrawKind::ImageRotated:
-      if (op.angle == 0.0) {
-        x1 = std::min(op.x1, op.x2);
-        y1 = std::min(op.y1, op.y2);
-        x2 = std::max(op.x1, op.x2);
-        y2 = std::max(op.y1, op.y2);
       }
       break;
     case testing::DrawKind::Text:
