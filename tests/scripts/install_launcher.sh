@@ -16,16 +16,8 @@
 set -euo pipefail
 (($# >= 5)) || { echo "usage: $0 BUILD_DIR BINDIR PROGRAM_DIR DATA_DIR DATA_NAME ..."; exit 2; }
 build=$1 bindir=$2 programdir=$3 datadir=$4 data_name=$5
-for tool in Xvfb xdotool wmctrl openbox sha256sum; do
-  command -v "$tool" > /dev/null || { echo "missing $tool"; exit 1; }
-done
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/x_display.sh"
+begin_x_script Xvfb xdotool wmctrl openbox sha256sum
 
 failures=0
 fail() {
@@ -157,7 +149,6 @@ export XDG_RUNTIME_DIR="$work/runtime"
 export SDL_AUDIODRIVER=dummy
 export HOME="$h"
 export XDG_DATA_HOME="$work/play data"
-source "$(dirname "$0")/x_display.sh"
 start_x_display || exit 1
 save="$XDG_DATA_HOME/velmaria/save.dat"
 

@@ -8,22 +8,13 @@
 set -euo pipefail
 game=$1
 game_dir=$2
-for tool in Xvfb xdotool wmctrl openbox import; do
-  command -v "$tool" > /dev/null || { echo "missing $tool"; exit 1; }
-done
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/x_display.sh"
+begin_x_script Xvfb xdotool wmctrl openbox import
 
 # Our own display, and our own runtime folder so the single-instance lock
 # does not meet a game the developer is playing.
 export XDG_RUNTIME_DIR="$work"
 export SDL_AUDIODRIVER=dummy
-source "$(dirname "$0")/x_display.sh"
 start_x_display || exit 1
 
 start_game_window "$game" "$game_dir" "$work/first.log" ||

@@ -1,7 +1,26 @@
 # Our own X display with a window manager, and the game started in a window
 # on it, for the scripts that run the game in a real window. Sourced; the
-# caller keeps `work` (a temporary folder) and `pids` (the processes its exit
-# trap kills), and sets XDG_RUNTIME_DIR before the window manager starts.
+# caller begins with begin_x_script, which gives it `work` (a temporary
+# folder) and `pids` (the processes the exit trap kills), and sets
+# XDG_RUNTIME_DIR before the window manager starts.
+
+# Checks that the tools named exist, makes `work` and `pids`, and sets the
+# exit trap that kills those processes and removes the folder.
+begin_x_script() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" > /dev/null || { echo "missing $tool" >&2; exit 1; }
+  done
+  work=$(mktemp -d)
+  pids=()
+  trap end_x_script EXIT
+}
+
+end_x_script() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  rm -rf "$work"
+}
 
 # Starts Xvfb and openbox, sets DISPLAY and returns once the window manager
 # answers; fails when it never does. Both wait generously: a loaded machine
