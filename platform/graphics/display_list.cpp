@@ -260,9 +260,10 @@ void DisplayList::Flush() {
     }
     Execute(op);
   }
-  // The back buffer now shows every operation of the frame so far.
-  lastDrawn_.clear();
-  for (std::size_t i = 0; i < ops_.size(); ++i) lastDrawn_.push_back(Describe(i));
+  // The back buffer now shows every operation of the frame so far; those the
+  // start of the frame described are not described again.
+  for (std::size_t i = current_.size(); i < ops_.size(); ++i) current_.push_back(Describe(i));
+  lastDrawn_.assign(current_.begin(), current_.end());
   lastText_ = text_;
 }
 
