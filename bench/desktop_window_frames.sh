@@ -23,17 +23,9 @@ start_game_window "$game" "$game_dir" "$work/game.log" || { echo "no window capt
 for _ in $(seq 50); do wmctrl -l 2> /dev/null | grep -q 'Velmaria$' && break; sleep 0.1; done
 xdotool windowactivate --sync "$window" > /dev/null 2>&1 || true
 
-# Z until the home menu's description box (dark red at (40, 460)) shows,
-# then 出撃 and the first dungeon, as the browser benchmark does.
-home=""
-for _ in $(seq 30); do
-  xdotool key z
-  for _ in $(seq 6); do
-    at_home && { home=yes; break 2; }
-    sleep 0.1
-  done
-done
-[[ -n "$home" ]] || { echo "the home menu never showed" >&2; exit 1; }
+# Z until the home menu shows, then 出撃 and the first dungeon, as the
+# browser benchmark does.
+z_until_home 30 6 0.1 || { echo "the home menu never showed" >&2; exit 1; }
 sleep 0.3
 xdotool key Down
 sleep 0.2

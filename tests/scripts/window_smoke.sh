@@ -49,19 +49,8 @@ for _ in $(seq 50); do wmctrl -l 2> /dev/null | grep -q 'Velmaria$' && break; sl
 # Taps shorter than a frame, as xdotool sends them: skip the intro, leave the
 # title, go down to "セーブ" and save.
 xdotool windowactivate --sync "$window" > /dev/null 2>&1 || true
-# The window opens before the game has loaded, and the title takes no key
-# during its first frames, so on a busy machine a key sent on a timer can be
-# spent there. Z is sent again until the home menu's description box (dark
-# red at (40, 460)) shows, then the cursor goes down to "セーブ".
-home=""
-for _ in $(seq 12); do
-  xdotool key z
-  for _ in $(seq 10); do
-    at_home && { home=yes; break 2; }
-    sleep 0.2
-  done
-done
-[[ -n "$home" ]] || { echo "the home menu never showed"; exit 1; }
+# Z until the home menu shows, then the cursor goes down to "セーブ".
+z_until_home 12 10 0.2 || { echo "the home menu never showed"; exit 1; }
 sleep 0.5
 for key in Down Down Down z; do xdotool key "$key"; sleep 0.3; done
 for _ in $(seq 50); do [[ -s save.dat ]] && break; sleep 0.1; done

@@ -65,3 +65,19 @@ at_home() {
   [[ $pixel =~ \(([0-9]+),([0-9]+),([0-9]+) ]] || return 1
   ((BASH_REMATCH[1] > 60 && BASH_REMATCH[2] < 30 && BASH_REMATCH[3] < 30))
 }
+
+# Taps Z until the home menu shows in `window`: up to TRIES taps, looking
+# CHECKS times every PERIOD seconds after each. The window opens before the
+# game has loaded and the title takes no key in its first frames, so a key
+# sent on a timer alone can be spent there. Fails when the home never shows.
+z_until_home() {
+  local tries=$1 checks=$2 period=$3
+  for _ in $(seq "$tries"); do
+    xdotool key z
+    for _ in $(seq "$checks"); do
+      at_home && return 0
+      sleep "$period"
+    done
+  done
+  return 1
+}
