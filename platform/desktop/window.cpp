@@ -178,6 +178,16 @@ void ShowBackBuffer() {
   const Surface& buffer = Frame().BackBuffer();
   const std::size_t bufferPixels = static_cast<std::size_t>(buffer.width) * static_cast<std::size_t>(buffer.height);
   const ScaledView view = FitBackBuffer(windowSurface->w, windowSurface->h, buffer.width, buffer.height);
+  const bool fillsWindow = view.scale == 1 && view.width == windowSurface->w && view.height == windowSurface->h;
+  // A window that finds the changes itself takes the whole frame each time.
+  if (fillsWindow && ShowFindsChanges()) {
+    const SDL_Rect whole{0, 0, buffer.width, buffer.height};
+    ShowAtScaleOne(session.window, session.backBufferView, whole, whole);
+    NoteShow(session, 0, buffer.height, false);
+    session.exposed = false;
+    session.shownPixels.clear();
+    return;
+  }
   // At scale 1 the window holds the back buffer's rows one for one: when the
   // window shows the last frame still, only the band of rows that changed
   // goes to it (none at all when nothing did).
@@ -202,7 +212,7 @@ void ShowBackBuffer() {
     }
     session.wholeShowsLeft = kWholeShowsAfterBigChange;
   }
-  if (view.scale == 1 && view.width == windowSurface->w && view.height == windowSurface->h) {
+  if (fillsWindow) {
     // The back buffer fills the window: no black margins, no scaling.
     const SDL_Rect whole{0, 0, buffer.width, buffer.height};
     ShowAtScaleOne(session.window, session.backBufferView, whole, whole);

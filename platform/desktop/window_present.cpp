@@ -13,6 +13,8 @@ void ShowAtScaleOne(SDL_Window* window, SDL_Surface* backBuffer, const SDL_Rect&
   SDL_UpdateWindowSurfaceRects(window, &target, 1);
 }
 
+bool ShowFindsChanges() { return false; }
+
 void ShowWindowSurface(SDL_Window* window) { SDL_UpdateWindowSurface(window); }
 
 bool SameRow(const std::uint32_t* a, const std::uint32_t* b, std::size_t count) {

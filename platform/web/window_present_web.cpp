@@ -83,16 +83,29 @@ Columns ToCanvasOrder(std::uint32_t* out, const std::uint32_t* in, int count) {
   int last = 0;
   int x = 0;
 #if defined(__wasm_simd128__)
-  // Four pixels a step: one byte shuffle and the alpha bytes set.
+  // Sixteen pixels a step: a byte shuffle and the alpha bytes set for each
+  // four, one test whether any of them differs, and all sixteen stored when
+  // one does (the others hold the same already).
   const v128_t opaque = wasm_i32x4_splat(static_cast<int>(0xFF000000u));
-  for (; x + 4 <= count; x += 4) {
-    const v128_t p = wasm_v128_load(in + x);
-    const v128_t swapped =
-        wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15), opaque);
-    if (wasm_v128_any_true(wasm_v128_xor(swapped, wasm_v128_load(out + x)))) {
+  auto convert = [&](const std::uint32_t* from) {
+    const v128_t p = wasm_v128_load(from);
+    return wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15), opaque);
+  };
+  for (; x + 16 <= count; x += 16) {
+    const v128_t a = convert(in + x);
+    const v128_t b = convert(in + x + 4);
+    const v128_t c = convert(in + x + 8);
+    const v128_t d = convert(in + x + 12);
+    const v128_t differ = wasm_v128_or(
+        wasm_v128_or(wasm_v128_xor(a, wasm_v128_load(out + x)), wasm_v128_xor(b, wasm_v128_load(out + x + 4))),
+        wasm_v128_or(wasm_v128_xor(c, wasm_v128_load(out + x + 8)), wasm_v128_xor(d, wasm_v128_load(out + x + 12))));
+    if (wasm_v128_any_true(differ)) {
       if (first < 0) first = x;
-      last = x + 4;
-      wasm_v128_store(out + x, swapped);
+      last = x + 16;
+      wasm_v128_store(out + x, a);
+      wasm_v128_store(out + x + 4, b);
+      wasm_v128_store(out + x + 8, c);
+      wasm_v128_store(out + x + 12, d);
     }
   }
 #endif
@@ -115,8 +128,8 @@ constexpr int kJoinedGap = 8;
 }  // namespace
 
 // The C library's memcmp goes four bytes a step here; the rows go sixteen
-// pixels a step, which matters as a frame that changed a band of rows is
-// compared over all the rest.
+// pixels a step (the kit compares before it sends a frame smaller than the
+// window, centred in it).
 bool SameRow(const std::uint32_t* a, const std::uint32_t* b, std::size_t count) {
   std::size_t x = 0;
 #if defined(__wasm_simd128__)
@@ -134,6 +147,8 @@ bool SameRow(const std::uint32_t* a, const std::uint32_t* b, std::size_t count) 
   }
   return true;
 }
+
+bool ShowFindsChanges() { return true; }
 
 PresentTiming::PresentTiming() : from_(emscripten_get_now()) {}
 
