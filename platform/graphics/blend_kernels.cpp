@@ -118,14 +118,13 @@ void ConstColourSse2(std::uint32_t* dst, int count, std::uint32_t colour, std::u
   const __m128i fixed = _mm_add_epi16(_mm_mullo_epi16(colours, _mm_set1_epi16(static_cast<short>(alpha))),
                                       _mm_set1_epi16(128));
   const __m128i inverse = _mm_set1_epi16(static_cast<short>(255 - alpha));
-  const __m128i scale = _mm_set1_epi16(257);
   int i = 0;
   for (; i + 4 <= count; i += 4) {
     __m128i* target = reinterpret_cast<__m128i*>(dst + i);
     const __m128i d = _mm_loadu_si128(target);
     const __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inverse), fixed);
     const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inverse), fixed);
-    _mm_storeu_si128(target, _mm_packus_epi16(_mm_mulhi_epu16(low, scale), _mm_mulhi_epu16(high, scale)));
+    _mm_storeu_si128(target, _mm_packus_epi16(Div255Biased(low), Div255Biased(high)));
   }
   if (i < count) ConstColourPortable(dst + i, count - i, colour, alpha);
 }

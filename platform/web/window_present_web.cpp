@@ -33,7 +33,7 @@ EM_JS(void, PutOnCanvas, (const void* pixels, int width, int height, int x, int 
   var shown = Module['velmariaCanvas'];
   if (!shown || shown.canvas !== canvas) {
     // Opaque: the canvas need not keep an alpha channel the game never uses.
-    shown = Module['velmariaCanvas'] = {canvas : canvas, context : canvas.getContext('2d', {alpha : false}), image : null};
+    shown = Module['velmariaCanvas'] = {canvas : canvas, context : canvas.getContext('2d', {alpha : false, desynchronized : true}), image : null};
   }
   var image = shown.image;
   if (!image || image.data.buffer !== HEAPU8.buffer || shown.pixels !== pixels || image.width !== width ||
