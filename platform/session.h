@@ -41,6 +41,10 @@ struct Session {
   // Frames still to be sent whole, without a compare or a copy, after one
   // that changed most rows (an animation changes most rows of every frame).
   int wholeShowsLeft = 0;
+  // A window that finds the changes itself holds the frame it showed last,
+  // as large as the window was then: the next frame compares only what
+  // drawing changed since.
+  bool windowHoldsShownFrame = false;
   bool recordWindowShows = false;  // a test's: what each shown frame sent
   std::vector<testing::WindowShow> windowShows;
   int screenshotSound = 0;        // loaded on the first screenshot

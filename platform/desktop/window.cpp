@@ -179,15 +179,30 @@ void ShowBackBuffer() {
   const std::size_t bufferPixels = static_cast<std::size_t>(buffer.width) * static_cast<std::size_t>(buffer.height);
   const ScaledView view = FitBackBuffer(windowSurface->w, windowSurface->h, buffer.width, buffer.height);
   const bool fillsWindow = view.scale == 1 && view.width == windowSurface->w && view.height == windowSurface->h;
-  // A window that finds the changes itself takes the whole frame each time.
+  // A window that finds the changes itself is sent what drawing may have
+  // changed since it last showed a frame: all of it when it holds no frame
+  // as it stands (new, resized, uncovered or last filled another way).
   if (fillsWindow && ShowFindsChanges()) {
-    const SDL_Rect whole{0, 0, buffer.width, buffer.height};
-    ShowAtScaleOne(session.window, session.backBufferView, whole, whole);
-    NoteShow(session, 0, buffer.height, false);
+    DisplayList::Box changed = Frame().TakeChanged();
+    const bool sameWindow = session.windowHoldsShownFrame && !session.exposed &&
+                            windowSurface->w == session.shownWindowWidth &&
+                            windowSurface->h == session.shownWindowHeight;
+    if (!sameWindow) changed = {0, 0, buffer.width, buffer.height};
+    if (changed.Empty()) {
+      NoteShow(session, 0, 0, false);
+    } else {
+      const SDL_Rect area{changed.x1, changed.y1, changed.x2 - changed.x1, changed.y2 - changed.y1};
+      ShowAtScaleOne(session.window, session.backBufferView, area, area);
+      NoteShow(session, changed.y1, changed.y2, false);
+    }
     session.exposed = false;
+    session.windowHoldsShownFrame = true;
+    session.shownWindowWidth = windowSurface->w;
+    session.shownWindowHeight = windowSurface->h;
     session.shownPixels.clear();
     return;
   }
+  session.windowHoldsShownFrame = false;
   // At scale 1 the window holds the back buffer's rows one for one: when the
   // window shows the last frame still, only the band of rows that changed
   // goes to it (none at all when nothing did).

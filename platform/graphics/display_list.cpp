@@ -156,6 +156,7 @@ std::size_t DisplayList::RestoreLeadingOps() {
                     snapshot_.data() + static_cast<std::size_t>(y - snapshotBox_.y1) * width,
                     static_cast<std::size_t>(width) * 4);
       }
+      changed_.Add(snapshotBox_);
       drawnCount_ = kept;
       restored = kept;
     }
@@ -215,7 +216,14 @@ void DisplayList::Reset(int width, int height) {
   snapshotText_.clear();
   snapshotBox_ = {};
   snapshot_ = {};
+  changed_ = {0, 0, width, height};
   ForgetScaledRenditions();
+}
+
+DisplayList::Box DisplayList::TakeChanged() {
+  const Box changed = changed_;
+  changed_ = {};
+  return changed;
 }
 
 void DisplayList::BeginFrame(std::uint32_t clearColour) {
@@ -246,6 +254,7 @@ void DisplayList::Flush() {
   if (drawnCount_ < ops_.size()) presentedWholeFrame_ = false;
   if (drawnCount_ == ops_.size()) return;
   const std::size_t snapshotAt = drawnCount_ == 0 ? RestoreLeadingOps() : 0;
+  const std::size_t paintedFrom = drawnCount_;  // the operations drawn from here on
   for (; drawnCount_ < ops_.size(); ++drawnCount_) {
     if (snapshotAt != 0 && drawnCount_ == snapshotAt) TakeSnapshot(snapshotAt);
     const DrawOp& op = ops_[drawnCount_];
@@ -263,6 +272,7 @@ void DisplayList::Flush() {
   // The back buffer now shows every operation of the frame so far; those the
   // start of the frame described are not described again.
   for (std::size_t i = current_.size(); i < ops_.size(); ++i) current_.push_back(Describe(i));
+  changed_.Add(PaintedFrom(current_, paintedFrom));
   lastDrawn_.assign(current_.begin(), current_.end());
   lastText_ = text_;
 }

@@ -51,6 +51,20 @@ class DisplayList {
   // one presented last and the back buffer already shows it.
   bool PrepareToPresent();
   Surface& BackBuffer() { return surface_; }
+
+  // A rectangle of the back buffer, x1 <= x < x2 and y1 <= y < y2.
+  struct Box {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool Empty() const { return x1 >= x2 || y1 >= y2; }
+    bool Holds(const Box& other) const {
+      return other.Empty() || (other.x1 >= x1 && other.y1 >= y1 && other.x2 <= x2 && other.y2 <= y2);
+    }
+    void Add(const Box& other);
+  };
+  // The rectangle drawing may have changed since the last call (the whole
+  // back buffer at first and after Reset): outside it, the back buffer holds
+  // the pixels it held then.
+  Box TakeChanged();
   std::vector<testing::DrawTraceEntry> Trace() const;
 
  private:
@@ -64,15 +78,6 @@ class DisplayList {
     std::uint32_t textEnd = 0;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   };
-  struct Box {
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    bool Empty() const { return x1 >= x2 || y1 >= y2; }
-    bool Holds(const Box& other) const {
-      return other.Empty() || (other.x1 >= x1 && other.y1 >= y1 && other.x2 <= x2 && other.y2 <= y2);
-    }
-    void Add(const Box& other);
-  };
-
   void Execute(const DrawOp& op);
   DrawnOp Describe(std::size_t index) const;
   // The rectangle the operations from `first` on may paint.
@@ -90,6 +95,7 @@ class DisplayList {
   std::vector<DrawOp> presentedOps_;
   std::string presentedText_;
   bool presentedWholeFrame_ = false;
+  Box changed_;  // what drawing painted since TakeChanged last ran
 
   // A frame that begins with the same operations as the last one (a
   // battle's background, portraits and panels under a few changing numbers)

@@ -15,8 +15,6 @@
 
 namespace {
 
-using LeadingOpsTest = HeadlessKitTest;
-
 struct Pictures {
   int background = -1;
   int sprite = -1;
@@ -107,25 +105,35 @@ std::vector<Step> Steps() {
   };
 }
 
-// Every frame of the run, as the back buffer shows it at the end of each step.
-std::vector<std::vector<std::uint32_t>> DrawRun(const Pictures& loaded, bool reuse) {
+// Every frame of the run, as the back buffer shows it at the end of each
+// step, and what the display list says each step may have changed.
+std::vector<std::vector<std::uint32_t>> DrawRun(const Pictures& loaded, bool reuse,
+                                                std::vector<kit::detail::DisplayList::Box>* changed = nullptr) {
   kit::detail::Frame().SetReuseLeadingOps(reuse);
   Pictures pictures = loaded;
   pictures.font = kit::CreateFont(nullptr, 20, 0, kit::kFontAntialiased);
   std::vector<std::vector<std::uint32_t>> frames;
+  kit::detail::Frame().TakeChanged();
   for (const Step& step : Steps()) {
     if (step.clear) kit::ClearScreen();
     step.draw(pictures);
     if (step.present) kit::PresentFrame();
     const std::uint32_t* pixels = kit::testing::BackBufferPixels();
     frames.emplace_back(pixels, pixels + 640 * 480);
+    if (changed != nullptr) changed->push_back(kit::detail::Frame().TakeChanged());
   }
   kit::DeleteFont(pictures.font);
   kit::detail::Frame().SetReuseLeadingOps(true);
   return frames;
 }
 
-TEST_F(LeadingOpsTest, FramesDrawnFromTheLastFramesLeadingOperationsMatchFramesDrawnWhole) {
+class LeadingOpsTest : public HeadlessKitTest {
+ protected:
+  // The run's pictures, written and loaded.
+  Pictures LoadPictures();
+};
+
+Pictures LeadingOpsTest::LoadPictures() {
   std::vector<std::uint32_t> background(640 * 480);
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
@@ -147,6 +155,11 @@ TEST_F(LeadingOpsTest, FramesDrawnFromTheLastFramesLeadingOperationsMatchFramesD
   pictures.background = kit::LoadImage("background.png", 0);
   pictures.sprite = kit::LoadImage("sprite.png", 0);
   pictures.block = kit::LoadImage("block.png", 0);
+  return pictures;
+}
+
+TEST_F(LeadingOpsTest, FramesDrawnFromTheLastFramesLeadingOperationsMatchFramesDrawnWhole) {
+  const Pictures pictures = LoadPictures();
   ASSERT_GT(pictures.background, 0);
   ASSERT_GT(pictures.sprite, 0);
   ASSERT_GT(pictures.block, 0);
@@ -166,6 +179,43 @@ TEST_F(LeadingOpsTest, FramesDrawnFromTheLastFramesLeadingOperationsMatchFramesD
     }
     EXPECT_EQ(differing, 0u) << "frame " << i << " (" << steps[i].what << "): first at " << first % 640 << ","
                              << first / 640;
+  }
+}
+
+// A window that keeps the frame it showed compares only the rectangle the
+// display list says drawing may have changed since: every pixel a step
+// changed must lie in it, drawn from the leading operations or whole.
+TEST_F(LeadingOpsTest, TheChangedRectangleHoldsEveryPixelAStepChanged) {
+  // A back buffer made anew holds nothing a window showed.
+  kit::detail::Frame().Reset(640, 480);
+  const kit::detail::DisplayList::Box fresh = kit::detail::Frame().TakeChanged();
+  EXPECT_TRUE(fresh.x1 == 0 && fresh.y1 == 0 && fresh.x2 == 640 && fresh.y2 == 480);
+  const Pictures pictures = LoadPictures();
+  ASSERT_GT(pictures.background, 0);
+  const std::vector<Step> steps = Steps();
+  for (const bool reuse : {true, false}) {
+    const std::uint32_t* start = kit::testing::BackBufferPixels();
+    std::vector<std::uint32_t> before(start, start + 640 * 480);
+    std::vector<kit::detail::DisplayList::Box> changed;
+    const auto frames = DrawRun(pictures, reuse, &changed);
+    ASSERT_EQ(changed.size(), frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      const kit::detail::DisplayList::Box& box = changed[i];
+      std::size_t outside = 0;
+      std::size_t first = 0;
+      for (std::size_t p = frames[i].size(); p-- > 0;) {
+        const int x = static_cast<int>(p % 640);
+        const int y = static_cast<int>(p / 640);
+        const bool inside = x >= box.x1 && x < box.x2 && y >= box.y1 && y < box.y2;
+        if (frames[i][p] != before[p] && !inside) {
+          ++outside;
+          first = p;
+        }
+      }
+      EXPECT_EQ(outside, 0u) << (reuse ? "reused" : "whole") << ", frame " << i << " (" << steps[i].what
+                             << "): first at " << first % 640 << "," << first / 640;
+      before = frames[i];
+    }
   }
 }
 
