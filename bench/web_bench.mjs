@@ -15,6 +15,14 @@
 //   logic and drawing into the back buffer only: it has no window (nothing is
 //   put on a screen), no sound device (no sound is decoded or mixed), and no
 //   pacing (it runs frames back to back).
+// - the page's main-thread CPU time, from a Chromium trace of the battle's
+//   next 6 s (the game stamps each frame into the trace): the thread CPU
+//   (not wall) time of the tasks that ran the game's frames (the timer that
+//   resumes the game, the game's own work as above, its suspension), and of
+//   all the main thread's tasks, per game frame. The figures above are wall
+//   clock from performance.now(), which counts time the thread waited while
+//   other processes ran; these do not. Their ratio against the desktop
+//   headless runner is CPU against CPU.
 // - beside them, for a like-for-like figure, the desktop game in a window
 //   under Xvfb (bench/desktop_window_frames.sh): its process's CPU per
 //   1/60 s of the same battle, logic, drawing, putting the frame in the
@@ -43,6 +51,39 @@ if (!pageFolder || !desktopBuild) {
 const here = dirname(fileURLToPath(import.meta.url));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const mb = (bytes) => (bytes / 1e6).toFixed(2);
+const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
+
+// From a Chromium trace: the thread that stamped the game's frames (the
+// page's main thread), the top-level tasks it ran between its first and last
+// stamp, and per game frame their CPU time and wall time in ms, for all its
+// tasks and for the tasks that ran a game frame (the timer that resumes the
+// game: its logic, drawing, putting the frame on the canvas, decoding sound,
+// and the resumption and suspension around them).
+function mainThreadCpu(events) {
+  const stamps = events.filter((e) => e.name === 'TimeStamp' && e.args?.data?.message === 'velmaria frame');
+  if (stamps.length < 2) throw new Error(`the trace holds ${stamps.length} of the game's frame stamps`);
+  const { pid, tid } = stamps[0];
+  const mine = (e) => e.pid === pid && e.tid === tid;
+  const times = stamps.filter(mine).map((e) => e.ts).sort((a, b) => a - b);
+  const from = times[0];
+  const to = times[times.length - 1];
+  // Tasks wholly after the first stamp's task and up to the last stamp's.
+  const tasks = events.filter((e) => mine(e) && e.name === 'ThreadControllerImpl::RunTask' && e.ph === 'X' &&
+                                     e.ts > from && e.ts <= to && typeof e.tdur === 'number')
+    .sort((a, b) => a.ts - b.ts);
+  const frameCount = times.length - 1;
+  const sum = (list, key) => list.reduce((total, e) => total + e[key], 0) / 1000 / frameCount;
+  let next = 1;
+  const gameTasks = tasks.filter((task) => {
+    while (next < times.length && times[next] < task.ts) next += 1;
+    return next < times.length && times[next] <= task.ts + task.dur;
+  });
+  return {
+    frames: frameCount,
+    allCpu: sum(tasks, 'tdur'), allWall: sum(tasks, 'dur'),
+    gameCpu: sum(gameTasks, 'tdur'), gameWall: sum(gameTasks, 'dur'), gameTasks: gameTasks.length,
+  };
+}
 
 // --- Transfer size ----------------------------------------------------------------
 let raw = 0;
@@ -83,6 +124,7 @@ try {
   let webWorkMs = 0;
   let webPresentMs = 0;
   let webSoundMs = 0;
+  let webCpu = null;
   try {
     const { page } = await openTab(browser);
     await page.goto(server.url, { waitUntil: 'load', timeout: 60000 });
@@ -105,11 +147,27 @@ try {
     const { work, parts } = await page.evaluate((count) => ({
       work: Module.velmariaFrameWork.slice(-count), parts: Module.velmariaFrameParts.slice(-count),
     }), frameCount);
-    const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
     webWorkMs = mean(work);
     webPresentMs = mean(parts.map((part) => part.present));
     webSoundMs = mean(parts.map((part) => part.sound));
     console.log(`browser battle frames:         ${frameCount} in 6 s`);
+
+    // The same battle's next 6 s traced: the CPU time of the page's main
+    // thread (trace events carry the thread's CPU time as tdur beside the
+    // wall time dur), which preemption by other processes does not inflate.
+    await page.evaluate(() => { Module.velmariaStampFrames = true; });
+    // 'toplevel' holds the tasks, 'devtools.timeline' the game's stamps.
+    await page.tracing.start({ categories: ['toplevel', 'devtools.timeline'] });
+    const tracedEnd = Date.now() + 6000;
+    while (Date.now() < tracedEnd) {
+      await tap(page, 'z');
+      await sleep(100);
+    }
+    const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8'));
+    await page.evaluate(() => { Module.velmariaStampFrames = false; });
+    webCpu = mainThreadCpu(trace.traceEvents ?? trace);
+    // The game's own work (wall) in the traced frames, to see what tracing adds.
+    webCpu.workWall = mean(await page.evaluate((count) => Module.velmariaFrameWork.slice(-count), webCpu.frames));
   } finally {
     await close();
   }
@@ -162,6 +220,15 @@ try {
   console.log(`browser / desktop:             ${(webWorkMs / nativeMs).toFixed(1)} (game's work; goal 2), ` +
               `${(drawingMs / nativeMs).toFixed(1)} (logic and drawing alike), ` +
               `${(webFrameMs / nativeMs).toFixed(1)} (all page tasks)`);
+  if (webCpu) {
+    console.log(`busy frame, browser CPU time:  ${webCpu.gameCpu.toFixed(2)} ms main-thread CPU in the tasks that ` +
+                `ran the game's frames (${webCpu.gameWall.toFixed(2)} ms wall in them), ${webCpu.allCpu.toFixed(2)} ms ` +
+                `in all the page's tasks (${webCpu.allWall.toFixed(2)} ms wall); ${webCpu.frames} traced frames`);
+    console.log(`  the game's own work traced:  ${webCpu.workWall.toFixed(2)} ms wall (resumption to next wait, ` +
+                'in the traced frames; the task holds besides it the timer, the resumption and the suspension)');
+    console.log(`browser CPU / desktop:         ${(webCpu.gameCpu / nativeMs).toFixed(1)} (game's frame tasks, ` +
+                `CPU against CPU), ${(webCpu.allCpu / nativeMs).toFixed(1)} (all page tasks)`);
+  }
   if (windowRuns.length === 3) {
     const windowMs = median(windowRuns);
     console.log(`desktop in a window (Xvfb):    ${windowMs.toFixed(2)} ms CPU per 1/60 s, median of ` +
