@@ -16,7 +16,7 @@
 //   put on a screen), no sound device (no sound is decoded or mixed), and no
 //   pacing (it runs frames back to back).
 // - the page's main-thread CPU time, from a Chromium trace of the battle's
-//   next 6 s (the game stamps each frame into the trace): the thread CPU
+//   next 6 s (the game marks each frame's end on the page's timeline): the thread CPU
 //   (not wall) time of the tasks that ran the game's frames (the timer that
 //   resumes the game, the game's own work as above, its suspension), and of
 //   all the main thread's tasks, per game frame. The figures above are wall
@@ -60,7 +60,7 @@ const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
 // game: its logic, drawing, putting the frame on the canvas, decoding sound,
 // and the resumption and suspension around them).
 function mainThreadCpu(events) {
-  const stamps = events.filter((e) => e.name === 'TimeStamp' && e.args?.data?.message === 'velmaria frame');
+  const stamps = events.filter((e) => e.name === 'velmaria frame' && String(e.cat).includes('user_timing'));
   if (stamps.length < 2) throw new Error(`the trace holds ${stamps.length} of the game's frame stamps`);
   const { pid, tid } = stamps[0];
   const mine = (e) => e.pid === pid && e.tid === tid;
@@ -156,8 +156,10 @@ try {
     // thread (trace events carry the thread's CPU time as tdur beside the
     // wall time dur), which preemption by other processes does not inflate.
     await page.evaluate(() => { Module.velmariaStampFrames = true; });
-    // 'toplevel' holds the tasks, 'devtools.timeline' the game's stamps.
-    await page.tracing.start({ categories: ['toplevel', 'devtools.timeline'] });
+    // 'toplevel' holds the tasks, 'blink.user_timing' the game's marks; the
+    // DevTools timeline's categories are left out, as they make the page's
+    // timers and calls record stacks and cost the frames more.
+    await page.tracing.start({ categories: ['toplevel', 'blink.user_timing'] });
     const tracedEnd = Date.now() + 6000;
     while (Date.now() < tracedEnd) {
       await tap(page, 'z');
