@@ -16,13 +16,13 @@
 //   put on a screen), no sound device (no sound is decoded or mixed), and no
 //   pacing (it runs frames back to back).
 // - the page's main-thread CPU time, from a Chromium trace of the battle's
-//   next 6 s (the game marks each frame's end on the page's timeline): the thread CPU
-//   (not wall) time of the tasks that ran the game's frames (the timer that
-//   resumes the game, the game's own work as above, its suspension), and of
-//   all the main thread's tasks, per game frame. The figures above are wall
-//   clock from performance.now(), which counts time the thread waited while
-//   other processes ran; these do not. Their ratio against the desktop
-//   headless runner is CPU against CPU.
+//   next 6 s (top-level tasks only): the thread CPU (not wall) time of the
+//   tasks the game's timers ran (each resumes the game for a frame: the
+//   timer, the resumption, the game's own work as above, the suspension),
+//   and of all the main thread's tasks, per game frame. The figures above
+//   are wall clock from performance.now(), which counts time the thread
+//   waited while other processes ran; these do not. Their ratio against the
+//   desktop headless runner is CPU against CPU.
 // - beside them, for a like-for-like figure, the desktop game in a window
 //   under Xvfb (bench/desktop_window_frames.sh): its process's CPU per
 //   1/60 s of the same battle, logic, drawing, putting the frame in the
@@ -53,35 +53,32 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const mb = (bytes) => (bytes / 1e6).toFixed(2);
 const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
 
-// From a Chromium trace: the thread that stamped the game's frames (the
-// page's main thread), the top-level tasks it ran between its first and last
-// stamp, and per game frame their CPU time and wall time in ms, for all its
-// tasks and for the tasks that ran a game frame (the timer that resumes the
-// game: its logic, drawing, putting the frame on the canvas, decoding sound,
-// and the resumption and suspension around them).
-function mainThreadCpu(events) {
-  const stamps = events.filter((e) => e.name === 'velmaria frame' && String(e.cat).includes('user_timing'));
-  if (stamps.length < 2) throw new Error(`the trace holds ${stamps.length} of the game's frame stamps`);
-  const { pid, tid } = stamps[0];
-  const mine = (e) => e.pid === pid && e.tid === tid;
-  const times = stamps.filter(mine).map((e) => e.ts).sort((a, b) => a - b);
-  const from = times[0];
-  const to = times[times.length - 1];
-  // Tasks wholly after the first stamp's task and up to the last stamp's.
-  const tasks = events.filter((e) => mine(e) && e.name === 'ThreadControllerImpl::RunTask' && e.ph === 'X' &&
-                                     e.ts > from && e.ts <= to && typeof e.tdur === 'number')
-    .sort((a, b) => a.ts - b.ts);
-  const frameCount = times.length - 1;
+// From a Chromium trace: the page's main thread (the renderer's main thread
+// that ran the most timers), the tasks the game's timers ran (each resumes
+// the game for one frame: the game's own work, the resumption and the
+// suspension around it) and all its top-level tasks from the first of those
+// to the last, and per game frame their CPU time (tdur) and wall time (dur)
+// in ms, a frame being a timer task.
+function mainThreadCpu(events, framesRun) {
+  const mains = new Set(events.filter((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
+    .map((e) => `${e.pid}:${e.tid}`));
+  const tasks = events.filter((e) => e.name === 'ThreadControllerImpl::RunTask' && e.ph === 'X' &&
+                                     typeof e.tdur === 'number' && mains.has(`${e.pid}:${e.tid}`));
+  const timer = (e) => e.args?.src_func === 'DOMTimer';
+  const timersOn = new Map();
+  for (const e of tasks.filter(timer)) timersOn.set(`${e.pid}:${e.tid}`, (timersOn.get(`${e.pid}:${e.tid}`) ?? 0) + 1);
+  const main = [...timersOn.entries()].sort((a, b) => b[1] - a[1])[0]?.[0];
+  if (main === undefined) throw new Error('the trace holds no timer task of the page');
+  const mine = tasks.filter((e) => `${e.pid}:${e.tid}` === main).sort((a, b) => a.ts - b.ts);
+  const timers = mine.filter(timer);
+  const from = timers[0].ts;
+  const to = timers[timers.length - 1].ts + timers[timers.length - 1].dur;
+  const all = mine.filter((e) => e.ts >= from && e.ts + e.dur <= to);
+  const frameCount = timers.length;
   const sum = (list, key) => list.reduce((total, e) => total + e[key], 0) / 1000 / frameCount;
-  let next = 1;
-  const gameTasks = tasks.filter((task) => {
-    while (next < times.length && times[next] < task.ts) next += 1;
-    return next < times.length && times[next] <= task.ts + task.dur;
-  });
   return {
-    frames: frameCount,
-    allCpu: sum(tasks, 'tdur'), allWall: sum(tasks, 'dur'),
-    gameCpu: sum(gameTasks, 'tdur'), gameWall: sum(gameTasks, 'dur'), gameTasks: gameTasks.length,
+    frames: frameCount, framesRun,
+    allCpu: sum(all, 'tdur'), allWall: sum(all, 'dur'), gameCpu: sum(timers, 'tdur'), gameWall: sum(timers, 'dur'),
   };
 }
 
@@ -155,19 +152,18 @@ try {
     // The same battle's next 6 s traced: the CPU time of the page's main
     // thread (trace events carry the thread's CPU time as tdur beside the
     // wall time dur), which preemption by other processes does not inflate.
-    await page.evaluate(() => { Module.velmariaStampFrames = true; });
-    // 'toplevel' holds the tasks, 'blink.user_timing' the game's marks; the
-    // DevTools timeline's categories are left out, as they make the page's
-    // timers and calls record stacks and cost the frames more.
-    await page.tracing.start({ categories: ['toplevel', 'blink.user_timing'] });
+    // Only the top-level tasks are traced: the DevTools timeline's
+    // categories make the page's timers record stacks, and a mark per frame
+    // to find the game's tasks by cost a tenth of a millisecond a frame.
+    const tracedFrom = await frames(page);
+    await page.tracing.start({ categories: ['toplevel'] });
     const tracedEnd = Date.now() + 6000;
     while (Date.now() < tracedEnd) {
       await tap(page, 'z');
       await sleep(100);
     }
     const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8'));
-    await page.evaluate(() => { Module.velmariaStampFrames = false; });
-    webCpu = mainThreadCpu(trace.traceEvents ?? trace);
+    webCpu = mainThreadCpu(trace.traceEvents ?? trace, (await frames(page)) - tracedFrom);
     // The game's own work (wall) in the traced frames, to see what tracing adds.
     webCpu.workWall = mean(await page.evaluate((count) => Module.velmariaFrameWork.slice(-count), webCpu.frames));
   } finally {
@@ -225,7 +221,8 @@ try {
   if (webCpu) {
     console.log(`busy frame, browser CPU time:  ${webCpu.gameCpu.toFixed(2)} ms main-thread CPU in the tasks that ` +
                 `ran the game's frames (${webCpu.gameWall.toFixed(2)} ms wall in them), ${webCpu.allCpu.toFixed(2)} ms ` +
-                `in all the page's tasks (${webCpu.allWall.toFixed(2)} ms wall); ${webCpu.frames} traced frames`);
+                `in all the page's tasks (${webCpu.allWall.toFixed(2)} ms wall); ${webCpu.frames} timer tasks ` +
+                `(${webCpu.framesRun} frames run while tracing)`);
     console.log(`  the game's own work traced:  ${webCpu.workWall.toFixed(2)} ms wall (resumption to next wait, ` +
                 'in the traced frames; the task holds besides it the timer, the resumption and the suspension)');
     console.log(`browser CPU / desktop:         ${(webCpu.gameCpu / nativeMs).toFixed(1)} (game's frame tasks, ` +

@@ -11,11 +11,7 @@
 // the first one, Module.velmariaFrameWork keeps the last frames' working
 // time in ms (from the game's resumption to its next wait), and
 // Module.velmariaFrameParts the parts of it spent putting the frame on the
-// canvas and decoding sound ahead ({present, sound}, ms each). While
-// Module.velmariaStampFrames is set, each frame's end is also marked on the
-// page's performance timeline ("velmaria frame", cleared at once), which a
-// browser trace records, so a trace tells the tasks that ran the game's
-// frames from the page's other tasks.
+// canvas and decoding sound ahead ({present, sound}, ms each).
 #include <emscripten.h>
 
 #include "platform/desktop/frame_pacing.h"
@@ -32,10 +28,6 @@ EM_JS(void, NoteFrame, (double workMs, double presentMs, double soundMs), {
     Module['velmariaFrameParts'] = [];
   }
   Module['velmariaFrames'] += 1;
-  if (Module['velmariaStampFrames']) {
-    performance.mark('velmaria frame');
-    performance.clearMarks('velmaria frame');
-  }
   var work = Module['velmariaFrameWork'];
   var parts = Module['velmariaFrameParts'];
   if (workMs >= 0) {
