@@ -82,6 +82,15 @@ function mainThreadCpu(events, framesRun) {
   };
 }
 
+// Z tapped every 100 ms for `ms`: the battle's commands, all the basic attack.
+async function pressZFor(page, ms) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    await tap(page, 'z');
+    await sleep(100);
+  }
+}
+
 // --- Transfer size ----------------------------------------------------------------
 let raw = 0;
 let zipped = 0;
@@ -134,11 +143,7 @@ try {
       .find((m) => m.name === 'TaskDuration').value;
     const firstFrame = await frames(page);
     const firstTask = await taskTime();
-    const end = Date.now() + 6000;
-    while (Date.now() < end) {
-      await tap(page, 'z');
-      await sleep(100);
-    }
+    await pressZFor(page, 6000);
     const frameCount = (await frames(page)) - firstFrame;
     webFrameMs = ((await taskTime()) - firstTask) * 1000 / frameCount;
     const { work, parts } = await page.evaluate((count) => ({
@@ -157,11 +162,7 @@ try {
     // to find the game's tasks by cost a tenth of a millisecond a frame.
     const tracedFrom = await frames(page);
     await page.tracing.start({ categories: ['toplevel'] });
-    const tracedEnd = Date.now() + 6000;
-    while (Date.now() < tracedEnd) {
-      await tap(page, 'z');
-      await sleep(100);
-    }
+    await pressZFor(page, 6000);
     const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8'));
     webCpu = mainThreadCpu(trace.traceEvents ?? trace, (await frames(page)) - tracedFrom);
     // The game's own work (wall) in the traced frames, to see what tracing adds.

@@ -16,10 +16,11 @@ namespace kit::detail {
 void ShowAtScaleOne(SDL_Window* window, SDL_Surface* backBuffer, const SDL_Rect& from, const SDL_Rect& to);
 
 // Whether ShowAtScaleOne finds by itself what changed since the frame it
-// showed last, so the kit sends it the whole frame without comparing first
-// and keeps no copy of the shown frame: the page's window surface is what its
-// canvas shows, and converting the frame into it finds the changed rows and
-// columns on the way. The desktop's blits all they are given.
+// showed last, so the kit sends it the rectangle drawing may have changed
+// without comparing first and keeps no copy of the shown frame: the page's
+// window surface is what its canvas shows, and converting that rectangle into
+// it finds the changed rows and columns on the way. The desktop's blits all
+// they are given.
 bool ShowFindsChanges();
 
 // Shows the whole window surface, as the kit has filled it.
