@@ -198,6 +198,10 @@ struct WindowShow {
 void RecordWindowShows(bool record);
 // The frames noted since the last take, oldest first; forgets them.
 std::vector<WindowShow> TakeWindowShows();
+// While on, the windowed kit treats its window as one that finds the changes
+// itself, as the page's canvas does: it is sent the rectangle drawing may
+// have changed, with no compare and no kept copy.
+void ShowFindingChanges(bool on);
 
 // --- Window icon ------------------------------------------------------------------
 // The window icon's design: a square of size x size pixels (0xAARRGGBB, row

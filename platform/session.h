@@ -46,6 +46,7 @@ struct Session {
   // drawing changed since.
   bool windowHoldsShownFrame = false;
   bool recordWindowShows = false;  // a test's: what each shown frame sent
+  bool showFindsChanges = false;   // a test's: the window as the page's is
   std::vector<testing::WindowShow> windowShows;
   int screenshotSound = 0;        // loaded on the first screenshot
   int screenshotFailedSound = 0;  // loaded on the first screenshot that fails

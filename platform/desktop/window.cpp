@@ -182,7 +182,7 @@ void ShowBackBuffer() {
   // A window that finds the changes itself is sent what drawing may have
   // changed since it last showed a frame: all of it when it holds no frame
   // as it stands (new, resized, uncovered or last filled another way).
-  if (fillsWindow && ShowFindsChanges()) {
+  if (fillsWindow && (ShowFindsChanges() || session.showFindsChanges)) {
     DisplayList::Box changed = Frame().TakeChanged();
     const bool sameWindow = session.windowHoldsShownFrame && !session.exposed &&
                             windowSurface->w == session.shownWindowWidth &&
@@ -456,6 +456,8 @@ void RecordWindowShows(bool record) {
 }
 
 std::vector<WindowShow> TakeWindowShows() { return std::exchange(detail::CurrentSession().windowShows, {}); }
+
+void ShowFindingChanges(bool on) { detail::CurrentSession().showFindsChanges = on; }
 
 void ResetKit() {
   if (detail::Kit().initialised) EndKit();

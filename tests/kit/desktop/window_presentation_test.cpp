@@ -236,6 +236,49 @@ TEST_F(WindowPresentationTest, AFrameThatChangedMostRowsSendsItAndTheNextThreeWh
   EXPECT_EQ(kit::testing::TakeWindowShows(), (std::vector<Show>{{0, 480, true}, {0, 480, true}}));
 }
 
+// A window that finds the changes itself (the page's canvas) is sent only
+// what drawing may have changed, and the whole frame whenever it holds no
+// frame as it stands: at first, uncovered, and after it was filled scaled.
+TEST_F(WindowPresentationTest, AWindowThatFindsChangesGetsTheWholeFrameWhenItHoldsNone) {
+  using Show = kit::testing::WindowShow;
+  kit::testing::ShowFindingChanges(true);
+  kit::testing::RecordWindowShows(true);
+  auto frame = [&](int bandTop) {
+    kit::PumpMessages();
+    kit::ClearScreen();
+    kit::DrawRect(0, 0, 640, 480, kit::MakeColour(0, 0, 255), 1);
+    kit::DrawRect(100, bandTop, 200, bandTop + 10, kit::MakeColour(0, 255, 0), 1);
+    kit::PresentFrame();
+    const std::vector<Show> shows = kit::testing::TakeWindowShows();
+    for (int y = 0; y < 480; y += 5) {
+      const std::uint32_t expected = y >= bandTop && y < bandTop + 10 ? kGreen : kBlue;
+      EXPECT_EQ(Shown(150, y), expected) << "band " << bandTop << ", row " << y;
+    }
+    return shows.size() == 1 ? shows[0] : Show{-1, -1, false};
+  };
+  const Show whole{0, 480, false};
+  EXPECT_EQ(frame(10), whole) << "nothing shown yet";
+  frame(20);  // drawn whole again: the first frame to share its start with the last
+  for (int top = 30; top < 60; top += 10) {
+    const Show sent = frame(top);
+    EXPECT_FALSE(sent == whole) << "band " << top << ": a small change goes whole";
+  }
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  exposed.window.windowID = SDL_GetWindowID(window_);
+  SDL_PushEvent(&exposed);
+  EXPECT_EQ(frame(60), whole) << "uncovered";
+  EXPECT_FALSE(frame(70) == whole);
+  SDL_SetWindowSize(window_, 1280, 960);
+  kit::PumpMessages();
+  kit::PresentFrame();
+  SDL_SetWindowSize(window_, 640, 480);
+  kit::testing::TakeWindowShows();
+  EXPECT_EQ(frame(80), whole) << "filled scaled last";
+  kit::testing::ShowFindingChanges(false);
+}
+
 // A row that changed in its last pixel only, or its first, is a changed row.
 TEST_F(WindowPresentationTest, WindowShowsARowThatChangedAtEitherEndOnly) {
   const int greenColumns[] = {-1, 639, -1, 0, -1, 639};  // -1: the row all blue
