@@ -250,7 +250,7 @@ TEST_F(WindowPresentationTest, AWindowThatFindsChangesGetsTheWholeFrameWhenItHol
     kit::DrawRect(100, bandTop, 200, bandTop + 10, kit::MakeColour(0, 255, 0), 1);
     kit::PresentFrame();
     const std::vector<Show> shows = kit::testing::TakeWindowShows();
-    for (int y = 0; y < 480; y += 5) {
+    for (int y = 0; y < 480; ++y) {
       const std::uint32_t expected = y >= bandTop && y < bandTop + 10 ? kGreen : kBlue;
       EXPECT_EQ(Shown(150, y), expected) << "band " << bandTop << ", row " << y;
     }
