@@ -32,6 +32,9 @@
 namespace {
 
 constexpr int kAllStages = -1;
+// A trial sortie of the walls' search still running after an hour of
+// battle is taken as no clear.
+constexpr std::uint64_t kTrialFrameLimit = 60ull * 60 * 60;
 
 struct Options {
   std::string dataFolder;
@@ -202,14 +205,17 @@ void PrintDrawChances(const GameState& state) {
 }
 
 // For every dungeon from the second on: parties made of what at least half
-// the campaigns own when they first clear it, each tried with both policies.
+// the campaigns own when they first clear it, chosen by trial sorties on the
+// seeds after the measured ones, each then measured with both policies.
 void PrintWalls(AutoplayGame& game, const std::vector<CampaignResult>& campaigns, int sorties) {
   GameState& state = game.State();
   const int stages = game.StageCount();
+  const WallSearch search;
   std::printf(
       "\nwalls: parties of the companions at least half the campaigns own at the first clear,\n"
-      "%d sorties each (seeds 1 to %d)\n",
-      sorties, sorties);
+      "%d sorties each (seeds 1 to %d); chosen by the smart player's trial sorties (seeds %d on,\n"
+      "%d for every party looked at, %d for the few best of each kind)\n",
+      sorties, sorties, sorties + 1, search.screenSorties, search.confirmSorties);
   std::printf("dungeon  smart  basic  chosen as              party\n");
   for (int stage = 1; stage < stages; ++stage) {
     std::vector<std::vector<int>> rosters;
@@ -224,7 +230,16 @@ void PrintWalls(AutoplayGame& game, const std::vector<CampaignResult>& campaigns
       poolText += std::to_string(index);
     }
     std::printf("%7d  owned by at least half: %s\n", stage, poolText.c_str());
-    for (const WallParty& wall : WallParties(state, pool, StageFoes(state, stage))) {
+    int trials = 0;
+    const TrialSortie trial = [&](const std::array<int, kPartySize>& party, int index) {
+      ++trials;
+      const int money = state.money;
+      const auto seed = static_cast<std::uint32_t>(sorties + 1 + index);
+      const SortieResult sortie = game.RunSortie(stage, party, AutoplayPolicy::kSmart, seed, kTrialFrameLimit);
+      state.money = money;
+      return sortie.cleared;
+    };
+    for (const WallParty& wall : WallParties(state, pool, StageFoes(state, stage), trial, search)) {
       const int smart = CountClears(game, stage, wall.party, AutoplayPolicy::kSmart, sorties);
       const int basic = CountClears(game, stage, wall.party, AutoplayPolicy::kBasic, sorties);
       halfOrBetter += 2 * smart >= sorties ? 1 : 0;
@@ -233,7 +248,8 @@ void PrintWalls(AutoplayGame& game, const std::vector<CampaignResult>& campaigns
                   Percent(basic, sorties).c_str(), wall.what.c_str(), PartyNames(state, wall.party).c_str());
       std::fflush(stdout);
     }
-    std::printf("%7d  parties clearing it at least half the time: %d\n", stage, halfOrBetter);
+    std::printf("%7d  parties clearing it at least half the time: %d (%d trial sorties)\n", stage,
+                halfOrBetter, trials);
   }
   // The basic attack alone: the new game's party on the first dungeon, the
   // strongest four of the table on every later one.

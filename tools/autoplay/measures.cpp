@@ -1,24 +1,17 @@
 #include "tools/autoplay/measures.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "data/charactor_data.h"
-#include "platform/text/cp932.h"
-#include "scenes/member.h"
 #include "scenes/recruitment.h"
-#include "tools/autoplay/campaign.h"
 
 namespace {
 
 // The corridor restores the party after every fifth win.
 constexpr int kStretch = 5;
 constexpr int kTopRarity = static_cast<int>(kRarityWeights.size());
-
-int RarityOf(const GameState& state, int charaIndex) {
-  const CharactorData* record = FindCharacter(state, charaIndex);
-  return record == nullptr ? 0 : record->rarity;
-}
 
 }  // namespace
 
@@ -69,43 +62,6 @@ std::vector<int> CommonRoster(const std::vector<std::vector<int>>& rosters) {
     }
   }
   return common;
-}
-
-std::vector<WallParty> WallParties(const GameState& state, const std::vector<int>& pool,
-                                   const std::vector<const CBattleChara*>& foes) {
-  std::vector<WallParty> parties;
-  const auto add = [&](std::string what, const std::vector<int>& from) {
-    const std::array<int, kPartySize> party = StrongestFour(state, from, foes);
-    if (std::find(party.begin(), party.end(), -1) != party.end()) return;
-    for (const WallParty& known : parties) {
-      if (known.party == party) return;
-    }
-    parties.push_back({std::move(what), party});
-  };
-  add("best", pool);
-  if (parties.empty()) return parties;
-  const std::array<int, kPartySize> best = parties.front().party;
-  std::vector<int> seen;
-  for (int charaIndex : best) {
-    if (std::find(seen.begin(), seen.end(), charaIndex) != seen.end()) continue;
-    seen.push_back(charaIndex);
-    std::vector<int> without;
-    for (int other : pool) {
-      if (other != charaIndex) without.push_back(other);
-    }
-    const CharactorData* record = FindCharacter(state, charaIndex);
-    add("without " + (record == nullptr ? std::string("?") : kit::detail::Cp932ToUtf8(record->name)),
-        without);
-  }
-  const auto isTop = [&](int charaIndex) { return RarityOf(state, charaIndex) >= kTopRarity; };
-  if (std::any_of(best.begin(), best.end(), isTop)) {
-    std::vector<int> belowTop;
-    for (int charaIndex : pool) {
-      if (!isTop(charaIndex)) belowTop.push_back(charaIndex);
-    }
-    add("no 5-star", belowTop);
-  }
-  return parties;
 }
 
 std::vector<StretchFall> StretchFalls(const std::vector<int>& streaks) {

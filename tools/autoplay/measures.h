@@ -1,16 +1,13 @@
 // The campaign report's measures beyond the clock: each companion's chance in
 // a recruitment draw, the companions most campaigns own when they first
-// clear a dungeon and the parties to try against it, and how a corridor
-// streak ends.
+// clear a dungeon and the parties to try against it (walls.h), and how a
+// corridor streak ends.
 #pragma once
 
-#include <array>
-#include <string>
 #include <vector>
 
 #include "app/game_state.h"
-
-struct CBattleChara;
+#include "tools/autoplay/walls.h"
 
 // Each character's chance in one recruitment draw (0 to 1), by character
 // index: its rarity's weight shared equally among the characters of that
@@ -24,21 +21,6 @@ bool RarerStarsAreRarerDraws(const GameState& state, const std::vector<double>& 
 // The companions (one index per copy) that at least half of `rosters` own:
 // a second copy counts when at least half own two, and so on. Sorted.
 std::vector<int> CommonRoster(const std::vector<std::vector<int>>& rosters);
-
-// A party to try against a dungeon, and why it was chosen.
-struct WallParty {
-  std::string what;  // "best", "without <name>", "no 5-star" (UTF-8)
-  std::array<int, kPartySize> party{};
-};
-
-// Parties of the pool (one index per copy): the strongest four, then the
-// strongest four without each companion of that party in turn (all its
-// copies), then the strongest four with no 5-star companion when the best has one.
-// Parties of fewer than four companions, and repeats, are left out.
-// Strength is judged against `foes`, the enemies of the dungeon the parties
-// are for (CompanionStrength), or against the average enemy when it is empty.
-std::vector<WallParty> WallParties(const GameState& state, const std::vector<int>& pool,
-                                   const std::vector<const CBattleChara*>& foes = {});
 
 // How corridor streaks end, stretch by stretch: of the sorties that won at
 // least `wins` waves, the share that fell before `wins` + 5.
