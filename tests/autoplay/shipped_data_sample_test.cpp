@@ -114,6 +114,14 @@ TEST_F(ShippedDataSampleTest, TheCastleFallsWithoutTheCompanionItsPartyIsBuiltAr
   EXPECT_GE(Clears(3, StrongestOfTheTable(4, 3, 1, best.front()), AutoplayPolicy::kSmart, 20), 10);
 }
 
+// Nor does the volcano open to the ice witch only: its beasts and golems
+// wear hides that turn blows, but frost gets through, and the party chosen
+// for it from the common companions (two stars or fewer, the 4-star witch
+// not among them) clears it at least half the time.
+TEST_F(ShippedDataSampleTest, TheVolcanoFallsToCommonCompanionsChosenForIt) {
+  EXPECT_GE(Clears(2, StrongestOfTheTable(2, 2), AutoplayPolicy::kSmart, 10), 5);
+}
+
 // The ice cave's colossus shrugs off blows but not spells: the common
 // companions (two stars or fewer) chosen for the cave clear it, the
 // strongest four's basic attack never does.
