@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game_state.h"
@@ -212,6 +213,37 @@ TEST_F(CompanionStrengthTest, APartyForADungeonTakesOneHealer) {
   EXPECT_EQ(StrongestFour(state_, pool), (std::array<int, kPartySize>{healer, twinHealer, fighter, plain}));
   EXPECT_EQ(StrongestFour(state_, pool, StageFoes(state_, 0)),
             (std::array<int, kPartySize>{healer, fighter, plain, twin}));
+}
+
+// The line-up kept for a dungeon comes back only while it, and not the
+// usual four, clears that dungeon at least half the time.
+TEST(FieldedPartyTest, TheKeptLineUpReturnsWhileOnlyItClearsItsDungeon) {
+  using Party = std::array<int, kPartySize>;
+  const Party usual{0, 1, 2, 3};
+  const Party keptParty{4, 5, 6, 7};
+  struct Case {
+    const char* what;
+    KeptLineUp kept;
+    bool usualClears;
+    bool keptClears;
+    Party fielded;
+  };
+  const Case cases[] = {
+      {"nothing kept", {}, false, true, usual},
+      {"the usual four clear the kept line-up's dungeon", {keptParty, 2}, true, true, usual},
+      {"only the kept line-up clears it", {keptParty, 2}, false, true, keptParty},
+      {"neither clears it", {keptParty, 2}, false, false, usual},
+      {"the kept line-up is the usual four", {usual, 2}, false, true, usual},
+  };
+  for (const Case& c : cases) {
+    std::set<std::pair<Party, int>> judged;
+    const auto clears = [&](const Party& party, int stage) {
+      judged.insert({party, stage});
+      return party == usual ? c.usualClears : c.keptClears;
+    };
+    EXPECT_EQ(FieldedParty(usual, c.kept, clears), c.fielded) << c.what;
+    for (const auto& [party, stage] : judged) EXPECT_EQ(stage, c.kept.stage) << c.what;
+  }
 }
 
 TEST(DeriveSeedTest, NeighbouringBasesAndUsesGiveDifferentSeeds) {

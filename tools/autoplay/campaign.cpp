@@ -221,6 +221,14 @@ std::uint32_t DeriveSeed(std::uint32_t base, std::uint32_t use) {
   return static_cast<std::uint32_t>(z ^ (z >> 31));
 }
 
+std::array<int, kPartySize> FieldedParty(
+    const std::array<int, kPartySize>& usual, const KeptLineUp& kept,
+    const std::function<bool(const std::array<int, kPartySize>&, int)>& clearsOftenEnough) {
+  if (kept.stage < 0 || kept.party == usual) return usual;
+  if (clearsOftenEnough(usual, kept.stage) || !clearsOftenEnough(kept.party, kept.stage)) return usual;
+  return kept.party;
+}
+
 CampaignResult RunCampaign(AutoplayGame& game, std::uint32_t seed, const CampaignSettings& settings,
                            const PersonTime& person) {
   GameState& state = game.State();
@@ -263,6 +271,7 @@ CampaignResult RunCampaign(AutoplayGame& game, std::uint32_t seed, const Campaig
   double lastProgress = 0.0;
   // The hardest dungeon the player has judged within its reach (-1: none).
   int qualified = -1;
+  KeptLineUp kept;
   while (result.playTime < settings.playTimeCap) {
     while (state.money >= kRecruitPrice && result.playTime < settings.playTimeCap) {
       kit::testing::SetRandomSeed(DeriveSeed(seed, step++));
@@ -278,7 +287,7 @@ CampaignResult RunCampaign(AutoplayGame& game, std::uint32_t seed, const Campaig
            result.firstClear[static_cast<std::size_t>(frontier)] != CampaignResult::kNever) {
       ++frontier;
     }
-    std::array<int, kPartySize> party = StrongestFour(state);
+    std::array<int, kPartySize> party = FieldedParty(StrongestFour(state), kept, partyClearsOftenEnough);
     if (!firstSortie && result.personTime - lastProgress >= person.secondsStuckBeforeNewLineUp &&
         !partyClearsOftenEnough(party, frontier)) {
       // Stuck below the next dungeon for a long while, the player tries the
@@ -290,6 +299,7 @@ CampaignResult RunCampaign(AutoplayGame& game, std::uint32_t seed, const Campaig
       if (chosen != party && std::find(chosen.begin(), chosen.end(), -1) == chosen.end() &&
           partyClearsOftenEnough(chosen, frontier)) {
         party = chosen;
+        kept = {chosen, frontier};
       }
     }
     if (party != state.party) {

@@ -10,6 +10,9 @@
 //   (PersonTime::secondsStuckBeforeNewLineUp) and does not clear it at least
 //   half the time, it tries the four it would pick for that dungeon's own
 //   enemies (StrongestFour with StageFoes) and fields them if they do;
+//   a line-up chosen that way is kept for that dungeon: back on its usual
+//   four, the player fields it again while the usual four do not clear
+//   that dungeon at least half the time and it does (FieldedParty);
 // - its first sortie goes to the first dungeon; after that it enters the
 //   hardest dungeon it clears at least half the time with its current party
 //   (judged by trial sorties that take no play time; the first dungeon when
@@ -26,6 +29,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -105,6 +109,19 @@ std::array<int, kPartySize> StrongestFour(const GameState& state, const std::vec
 // The same judged against these enemies (CompanionStrength).
 std::array<int, kPartySize> StrongestFour(const GameState& state, const std::vector<int>& charaIndices,
                                           const std::vector<const CBattleChara*>& foes);
+
+// A line-up the player chose for one dungeon's own enemies.
+struct KeptLineUp {
+  std::array<int, kPartySize> party{};
+  int stage = -1;  // none kept
+};
+
+// The party the player fields: its usual four, or the line-up it kept for a
+// dungeon when the usual four do not clear that dungeon at least half the
+// time and the line-up does. `clearsOftenEnough(party, stage)` judges.
+std::array<int, kPartySize> FieldedParty(
+    const std::array<int, kPartySize>& usual, const KeptLineUp& kept,
+    const std::function<bool(const std::array<int, kPartySize>&, int)>& clearsOftenEnough);
 
 // Plays one campaign from a new game with the random numbers derived from
 // `seed`.
