@@ -187,6 +187,54 @@ TEST_F(CompanionStrengthTest, AgainstADungeonTheCasterItsBossFearsRanksFirst) {
   EXPECT_EQ(CompanionStrength(state_, caster, {}), CompanionStrength(state_, caster));
 }
 
+// Against a dungeon a companion stands as much shorter as the share of the
+// enemies' moves that hit its weakness (those hurt twice); a weakness the
+// dungeon never hits, or the average enemy, costs nothing.
+TEST_F(CompanionStrengthTest, AgainstADungeonMovesThatHitAWeaknessCutHowLongACompanionStands) {
+  AddSpell("thunder", "elec", 5, 0.0f, 1.1f);
+  AddSpell("bite", "none", 0, 1.1f, 0.0f);
+  const int plain = Add(nullptr);
+  const int weakToThunder = Add([](CharactorData& c) { c.weakness = "elec"; });
+  const int weakToFire = Add([](CharactorData& c) { c.weakness = "fire"; });
+  ASSERT_EQ(CompanionStrength(state_, weakToThunder), CompanionStrength(state_, plain));
+
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::string>> foeMoves;  // one list per enemy of the dungeon
+    double thunderWeakShare;                         // its strength over the plain one's
+  };
+  const std::vector<Case> cases = {
+      {"half of one enemy's moves", {{"thunder", "bite"}}, 1.0 / 1.5},
+      {"every move", {{"thunder"}}, 1.0 / 2.0},
+      {"no move of that element", {{"bite"}}, 1.0},
+      {"an enemy with no moves", {{}}, 1.0},
+      {"one of two enemies, each by its own moves", {{"thunder"}, {"bite", "bite", "bite"}}, 1.0 / 1.5},
+      {"a move named twice counts twice", {{"thunder", "thunder", "bite"}}, 1.0 / (1.0 + 2.0 / 3.0)},
+  };
+  for (const Case& c : cases) {
+    state_.stageTable.clear();
+    std::vector<std::unique_ptr<CharactorData>> records;
+    std::vector<const CharactorData*> wave;
+    for (const auto& moves : c.foeMoves) {
+      test_support::RecordStats foe;
+      foe.hp = 300;
+      foe.defence = 4;
+      foe.spirit = 4;
+      foe.spells = moves;
+      records.push_back(test_support::MakeRecord("foe", foe));
+      wave.push_back(records.back().get());
+    }
+    state_.stageTable.push_back(test_support::MakeStage({wave}));
+    const std::vector<const CBattleChara*> foes = StageFoes(state_, 0);
+    ASSERT_EQ(foes.size(), c.foeMoves.size()) << c.what;
+    const double plainStrength = CompanionStrength(state_, plain, foes);
+    ASSERT_GT(plainStrength, 0.0) << c.what;
+    EXPECT_NEAR(CompanionStrength(state_, weakToThunder, foes) / plainStrength, c.thunderWeakShare, 1e-9)
+        << c.what;
+    EXPECT_DOUBLE_EQ(CompanionStrength(state_, weakToFire, foes), plainStrength) << c.what;
+  }
+}
+
 // A party for a dungeon wants one healer: the second one's heals count for
 // little, so a fighter or a plain companion takes its place; the party for
 // no dungeon in particular ranks every companion on its own.

@@ -148,7 +148,23 @@ CompanionWorth WorthOf(const GameState& state, int charaIndex, const std::vector
     healing = std::max(healing, share * amount * kHealWorthShare);
   }
   const double guard = std::pow(1.0 / kGuardFactor, (std::max(0, me.defence) + std::max(0, me.spirit)) / 2.0);
-  return {perTurn, healing, std::max(0, me.maxHp) * guard};
+  // Against a dungeon, the enemies' moves that hit the companion's weakness
+  // hurt twice: it stands as much shorter as the share of such moves among
+  // everything the dungeon's enemies may use.
+  double weakShare = 0.0;
+  if (!foes.empty() && me.weakness != "none") {
+    for (const CBattleChara* foe : foes) {
+      if (foe->spells.empty()) continue;
+      int hitting = 0;
+      for (const std::string& id : foe->spells) {
+        const CSpell* spell = FindSpell(state, id);
+        hitting += spell != nullptr && spell->element == me.weakness ? 1 : 0;
+      }
+      weakShare += static_cast<double>(hitting) / static_cast<double>(foe->spells.size());
+    }
+    weakShare /= static_cast<double>(foes.size());
+  }
+  return {perTurn, healing, std::max(0, me.maxHp) * guard / (1.0 + weakShare)};
 }
 
 }  // namespace
