@@ -75,6 +75,15 @@ class ShippedDataSampleTest : public ::testing::Test {
     return StrongestFour(state, everyone, StageFoes(state, forStage));
   }
 
+  // The row of the companion `idName`; -1 when the table has none.
+  static int IndexOf(const char* idName) {
+    const auto& characters = game_->State().characters;
+    for (std::size_t index = 0; index < characters.size(); ++index) {
+      if (characters[index]->idName == idName) return static_cast<int>(index);
+    }
+    return -1;
+  }
+
   static inline AutoplayGame* game_ = nullptr;
   static inline std::filesystem::path previousFolder_;
 };
@@ -136,6 +145,18 @@ TEST_F(ShippedDataSampleTest, TheIceCaveFallsToCommonCompanionsChosenForIt) {
 TEST_F(ShippedDataSampleTest, TheLastDungeonFallsToAPartyWithNoFiveStarCompanion) {
   const int last = game_->StageCount() - 1;
   EXPECT_GE(Clears(last, StrongestOfTheTable(4, last, 2), AutoplayPolicy::kSmart, 5), 3);
+}
+
+// Nor does the tower open to the ice witch only: most campaigns own two of
+// the fire swordsman by then, and with the holy healer and the forest sage
+// they outlast its lord, strong of arm but feeble in spells, at least half
+// the time.
+TEST_F(ShippedDataSampleTest, TheTowerFallsWithoutTheIceWitch) {
+  const int last = game_->StageCount() - 1;
+  const int swordsman = IndexOf("valk");
+  const std::array<int, kPartySize> party{IndexOf("lumina"), IndexOf("fio"), swordsman, swordsman};
+  ASSERT_EQ(std::count(party.begin(), party.end(), -1), 0);
+  EXPECT_GE(Clears(last, party, AutoplayPolicy::kSmart, 20), 10);
 }
 
 TEST_F(ShippedDataSampleTest, ACompanionOfMoreStarsIsNeverTheLikelierDraw) {
