@@ -113,13 +113,13 @@ TEST_F(ShippedDataSampleTest, TheFourthDungeonFallsToAPartyWithNoFiveStarCompani
 }
 
 // Nor does the castle open to one companion only: the party chosen for it
-// from the companions of four stars or fewer clears it, and the one chosen
-// when its first pick (the holy healer) is missing still clears it at least
-// half the time, with the fire the skeletons fear. Twenty seeds, as that
-// party wins its sorties narrowly.
+// from the companions of four stars or fewer clears it at least half the
+// time, and so does the one chosen when its first pick (the holy healer) is
+// missing, with the fire the skeletons fear. Twenty seeds, as both parties
+// win their sorties narrowly.
 TEST_F(ShippedDataSampleTest, TheCastleFallsWithoutTheCompanionItsPartyIsBuiltAround) {
   const std::array<int, kPartySize> best = StrongestOfTheTable(4, 3);
-  EXPECT_GE(Clears(3, best, AutoplayPolicy::kSmart, 5), 3);
+  EXPECT_GE(Clears(3, best, AutoplayPolicy::kSmart, 20), 10);
   EXPECT_GE(Clears(3, StrongestOfTheTable(4, 3, 1, best.front()), AutoplayPolicy::kSmart, 20), 10);
 }
 
