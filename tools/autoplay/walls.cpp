@@ -31,7 +31,13 @@ class PartySearch {
   PartySearch(const GameState& state, const std::vector<int>& pool,
               const std::vector<const CBattleChara*>& foes, const TrialSortie& trial,
               const WallSearch& search)
-      : state_(state), pool_(pool), foes_(foes), trial_(trial), search_(search) {}
+      : state_(state), pool_(pool), foes_(foes), trial_(trial), search_(search) {
+    // At least one trial for every party, the longer run no shorter, and
+    // at least the party the swaps end at played on it.
+    search_.screenSorties = std::max(1, search_.screenSorties);
+    search_.confirmSorties = std::max(search_.screenSorties, search_.confirmSorties);
+    search_.finalists = std::max(1, search_.finalists);
+  }
 
   // The best party of the pool's companions that `allowed` lets in, other
   // than those `listed`; -1 in every place when they are fewer than four.
@@ -144,7 +150,7 @@ class PartySearch {
     if (open(current)) finalists.push_back(current);
     finalists.insert(finalists.end(), others.begin(), others.end());
     if (finalists.empty()) return {-1, -1, -1, -1};
-    finalists.resize(std::min(finalists.size(), static_cast<std::size_t>(std::max(1, search_.finalists))));
+    finalists.resize(std::min(finalists.size(), static_cast<std::size_t>(search_.finalists)));
     std::size_t kept = finalists.front();
     Play(kept, search_.confirmSorties, 0);
     for (std::size_t finalist : finalists) {
@@ -196,7 +202,7 @@ class PartySearch {
   const std::vector<int>& pool_;
   const std::vector<const CBattleChara*>& foes_;
   const TrialSortie& trial_;
-  const WallSearch& search_;
+  WallSearch search_;
   std::vector<Tried> tried_;  // in the order found
   std::map<Party, std::size_t> index_;
 };
