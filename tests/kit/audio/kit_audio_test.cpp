@@ -458,15 +458,21 @@ TEST_F(KitAudioTest, TheDecodeThreadSleepsWhileNoStreamedSoundPlays) {
       {"continued", [](int sound) { kit::PlaySound(sound, kit::kPlayLoop, 0); }, true},
       {"stopped again", [](int sound) { kit::StopSound(sound); }, false},
   };
+  // On a loaded machine a pass can take long and the thread can wait long
+  // for its turn, so each step waits for what it expects up to two seconds:
+  // a thread that streams makes three passes, one that sleeps holds still
+  // for 50 ms and then for 150 (a thread that never sleeps never does).
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.act(music);
-    passesOver(60);  // a pass under way when the step came ends
-    const std::uint64_t passes = passesOver(150);
     if (step.streams) {
+      std::uint64_t passes = 0;
+      for (int waited = 0; waited < 2000 && passes < 3; waited += 50) passes += passesOver(50);
       EXPECT_GE(passes, 3u);
     } else {
-      EXPECT_EQ(passes, 0u);
+      for (int waited = 0; waited < 2000 && passesOver(50) > 0; waited += 50) {
+      }
+      EXPECT_EQ(passesOver(150), 0u);
     }
   }
 }
