@@ -172,7 +172,12 @@ export async function reachHome(page, timeoutMs = 30000) {
 export async function sortieToTheFirstDungeon(page) {
   await reachHome(page);
   await sleep(300);
-  await press(page, 'ArrowDown', 12);
+  // Down until the cursor is on 出撃, looking after every step: the menu
+  // keeps its cursor where the last command left it (セーブ after a save).
+  for (let step = 0; step < 8 && (await homeCursor(page)) !== 1; step += 1) {
+    await press(page, 'ArrowDown', 12);
+  }
+  if ((await homeCursor(page)) !== 1) throw new Error('the home cursor does not reach 出撃');
   await press(page, 'z', 24);
   await tap(page, 'z');
 }
