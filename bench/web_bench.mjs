@@ -88,6 +88,17 @@ function mainThreadCpu(events, framesRun) {
   };
 }
 
+// The page's main-thread CPU per frame (mainThreadCpu) while `during` runs,
+// only the top-level tasks traced: the DevTools timeline's categories make
+// the page's timers record stacks, and a mark per frame to find the game's
+// tasks by cost a tenth of a millisecond a frame.
+async function traceTopLevel(page, during, framesRun = async () => 0) {
+  await page.tracing.start({ categories: ['toplevel'] });
+  await during();
+  const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8'));
+  return mainThreadCpu(trace.traceEvents ?? trace, await framesRun());
+}
+
 // Z tapped every 100 ms for `ms`: the battle's commands, all the basic attack.
 async function pressZFor(page, ms) {
   const end = Date.now() + ms;
@@ -163,14 +174,8 @@ try {
     // The same battle's next 6 s traced: the CPU time of the page's main
     // thread (trace events carry the thread's CPU time as tdur beside the
     // wall time dur), which preemption by other processes does not inflate.
-    // Only the top-level tasks are traced: the DevTools timeline's
-    // categories make the page's timers record stacks, and a mark per frame
-    // to find the game's tasks by cost a tenth of a millisecond a frame.
     const tracedFrom = await frames(page);
-    await page.tracing.start({ categories: ['toplevel'] });
-    await pressZFor(page, 6000);
-    const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8'));
-    webCpu = mainThreadCpu(trace.traceEvents ?? trace, (await frames(page)) - tracedFrom);
+    webCpu = await traceTopLevel(page, () => pressZFor(page, 6000), async () => (await frames(page)) - tracedFrom);
     // The game's own work (wall) in the traced frames, to see what tracing adds.
     webCpu.workWall = mean(await page.evaluate((count) => Module.velmariaFrameWork.slice(-count), webCpu.frames));
   } finally {
@@ -191,10 +196,7 @@ try {
         wake();
       });
       await sleep(1000);
-      await page.tracing.start({ categories: ['toplevel'] });
-      await sleep(6000);
-      const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8'));
-      emptyCpu = mainThreadCpu(trace.traceEvents ?? trace, 0);
+      emptyCpu = await traceTopLevel(page, () => sleep(6000));
     } finally {
       await closeEmpty();
     }
