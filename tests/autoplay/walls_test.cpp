@@ -229,4 +229,28 @@ TEST_F(WallPartiesTest, PartiesAreMadeOfThePoolAsItIs) {
   }
 }
 
+// A search set to no trials or no finalists still plays every party it
+// looks at once, and keeps the one that cleared: here any party with the
+// healer or the caster, whom the measure ranks last.
+TEST_F(WallPartiesTest, ASearchSetToNoTrialsStillPlaysEachPartyOnce) {
+  const auto hasHelper = [&](const Party& party) {
+    const Names names = NamesOf(party);
+    return names.count("Healer") + names.count("Caster") > 0;
+  };
+  int played = 0;
+  const TrialSortie trial = [&](const Party& party, int index) {
+    EXPECT_EQ(index, 0);
+    ++played;
+    return hasHelper(party);
+  };
+  WallSearch none;
+  none.screenSorties = 0;
+  none.confirmSorties = 0;
+  none.finalists = 0;
+  const std::vector<WallParty> rows = WallParties(state_, pool_, {}, trial, none);
+  EXPECT_GT(played, 0);
+  ASSERT_FALSE(rows.empty());
+  for (const WallParty& wall : rows) EXPECT_TRUE(hasHelper(wall.party)) << wall.what;
+}
+
 }  // namespace
