@@ -253,4 +253,24 @@ TEST_F(WallPartiesTest, ASearchSetToNoTrialsStillPlaysEachPartyOnce) {
   for (const WallParty& wall : rows) EXPECT_TRUE(hasHelper(wall.party)) << wall.what;
 }
 
+// A search whose longer run is set shorter than its first still judges its
+// finalists on the first run's trials at least. The measure's pick clears
+// the last three of four, a party one swap away the first three: on four
+// trials they tie and the pick stands; on two the other would win.
+TEST_F(WallPartiesTest, FinalistsAreNeverJudgedOnFewerTrialsThanTheFirstRun) {
+  const Names pick{"Star", "Brute", "Brute", "Guard"};
+  const Names swapped{"Star", "Brute", "Brute", "Knight"};
+  const TrialSortie trial = [&](const Party& party, int index) {
+    const Names names = NamesOf(party);
+    if (names == pick) return index >= 1 && index <= 3;
+    return names == swapped && index <= 2;
+  };
+  WallSearch shorter;
+  shorter.screenSorties = 4;
+  shorter.confirmSorties = 2;
+  const std::vector<WallParty> rows = WallParties(state_, pool_, {}, trial, shorter);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(NamesOf(rows.front().party), pick);
+}
+
 }  // namespace
